@@ -1,0 +1,369 @@
+#include "platform/content.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace kh {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw ContentError(where + ": " + what);
+}
+
+Colour parseColour(const json& j, const std::string& where) {
+    if (!j.is_string()) fail(where, "colour must be a text like \"#rrggbb\"");
+    std::string s = j.get<std::string>();
+    if (s.size() != 7 && s.size() != 9) fail(where, "bad colour \"" + s + "\"");
+    if (s[0] != '#') fail(where, "bad colour \"" + s + "\"");
+    auto hex = [&](size_t i) {
+        std::string part = s.substr(i, 2);
+        char* end = nullptr;
+        long v = std::strtol(part.c_str(), &end, 16);
+        if (!end || *end) fail(where, "bad colour \"" + s + "\"");
+        return static_cast<std::uint8_t>(v);
+    };
+    Colour c{hex(1), hex(3), hex(5), 255};
+    if (s.size() == 9) c.a = hex(7);
+    return c;
+}
+
+std::vector<double> numbers(const json& j, size_t n, const std::string& where, const char* key) {
+    if (!j.is_array() || j.size() != n) fail(where, std::string(key) + " needs " + std::to_string(n) + " numbers");
+    std::vector<double> out;
+    for (auto& v : j) {
+        if (!v.is_number()) fail(where, std::string(key) + " needs numbers");
+        out.push_back(v.get<double>());
+    }
+    return out;
+}
+
+Shape parseShape(const json& j, const std::string& where) {
+    if (!j.is_object()) fail(where, "a shape must be an object");
+    Shape s;
+    auto box = [&](const char* key) {
+        auto v = numbers(j.at(key), 4, where, key);
+        s.x = v[0], s.y = v[1], s.w = v[2], s.h = v[3];
+    };
+    if (j.contains("rect")) {
+        s.kind = Shape::Kind::Rect;
+        box("rect");
+    } else if (j.contains("ellipse")) {
+        s.kind = Shape::Kind::Ellipse;
+        box("ellipse");
+    } else if (j.contains("line")) {
+        s.kind = Shape::Kind::Line;
+        box("line");  // x1, y1, x2, y2 kept as x, y, w, h
+    } else if (j.contains("text") || j.contains("bind")) {
+        s.kind = Shape::Kind::Text;
+        if (!j.contains("box")) fail(where, "a text shape needs \"box\"");
+        box("box");
+        if (j.contains("text")) {
+            if (!j["text"].is_string()) fail(where, "\"text\" must be a text");
+            s.text = j["text"].get<std::string>();
+        }
+        s.bindText = j.value("bind", false);
+        s.size = j.value("size", 16.0);
+        s.align = j.value("align", std::string("center"));
+        if (s.align != "left" && s.align != "center" && s.align != "right") fail(where, "bad align \"" + s.align + "\"");
+        s.fill = Colour{255, 255, 255, 255};
+        if (j.contains("color")) s.fill = parseColour(j["color"], where);
+        s.hit = j.value("hit", false);  // text is decoration unless it says otherwise
+        return s;
+    } else {
+        fail(where, "unknown shape (expected rect, ellipse, line, text or bind): " + j.dump());
+    }
+    if (j.contains("fill")) s.fill = parseColour(j["fill"], where);
+    if (j.contains("stroke")) s.stroke = parseColour(j["stroke"], where);
+    s.strokeWidth = j.value("width", 1.0);
+    s.radius = j.value("radius", 0.0);
+    s.hit = j.value("hit", s.kind != Shape::Kind::Line);
+    return s;
+}
+
+void frameRange(const json& j, int& from, int& to, const std::string& where) {
+    if (j.is_number_integer()) {
+        from = to = j.get<int>();
+    } else if (j.is_array() && j.size() == 2 && j[0].is_number_integer() && j[1].is_number_integer()) {
+        from = j[0].get<int>();
+        to = j[1].get<int>();
+    } else {
+        fail(where, "\"frames\" must be a frame number or [from, to]");
+    }
+    if (from < 1 || to < from) fail(where, "bad frame range " + j.dump());
+}
+
+std::vector<ArtLayer> parseArt(const json& j, const std::string& where) {
+    if (!j.is_array()) fail(where, "\"art\" must be a list");
+    std::vector<ArtLayer> layers;
+    ArtLayer everyFrame;
+    for (auto& item : j) {
+        if (item.is_object() && item.contains("shapes")) {
+            ArtLayer layer;
+            if (item.contains("frames")) frameRange(item["frames"], layer.from, layer.to, where);
+            for (auto& sh : item["shapes"]) layer.shapes.push_back(parseShape(sh, where));
+            layers.push_back(std::move(layer));
+        } else {
+            everyFrame.shapes.push_back(parseShape(item, where));
+        }
+    }
+    if (!everyFrame.shapes.empty()) layers.insert(layers.begin(), std::move(everyFrame));
+    return layers;
+}
+
+void parseVars(const json& j, std::map<std::string, std::int64_t>& vars, const std::string& where) {
+    if (!j.is_object()) fail(where, "\"vars\" must be an object");
+    for (auto& [k, v] : j.items()) {
+        if (!v.is_number_integer()) fail(where, "var " + k + " must be an integer");
+        vars[k] = v.get<std::int64_t>();
+    }
+}
+
+ChildOverride parseOverride(const json& j, const std::string& where) {
+    if (!j.is_object()) fail(where, "an override must be an object");
+    ChildOverride o;
+    for (auto& [k, v] : j.items()) {
+        if (k == "class") o.className = v.get<std::string>();
+        else if (k == "x") o.x = v.get<double>();
+        else if (k == "y") o.y = v.get<double>();
+        else if (k == "scale") o.scale = v.get<double>();
+        else if (k == "alpha") o.alpha = v.get<double>();
+        else if (k == "visible") o.visible = v.get<bool>();
+        else if (k == "text") o.text = v.get<std::string>();
+        else if (k == "vars") parseVars(v, o.vars, where);
+        else if (k == "children") {
+            for (auto& [name, sub] : v.items()) o.children[name] = parseOverride(sub, where + ", " + name);
+        } else fail(where, "unknown override field \"" + k + "\"");
+    }
+    return o;
+}
+
+class Parser {
+public:
+    Parser(ContentLibrary& lib, std::string source) : lib_(lib), source_(std::move(source)) {}
+
+    void document(const json& doc) {
+        if (!doc.is_object() || !doc.contains("classes") || !doc["classes"].is_array())
+            fail(source_, "expected an object with a \"classes\" list");
+        for (auto& c : doc["classes"]) clipClass(c, "");
+    }
+
+private:
+    std::string clipClass(const json& j, const std::string& generatedName) {
+        if (!j.is_object()) fail(source_, "a class must be an object");
+        ClipClass c;
+        c.source = source_;
+        if (!generatedName.empty()) {
+            c.name = generatedName;
+        } else {
+            if (!j.contains("name") || !j["name"].is_string()) fail(source_, "a class needs a \"name\"");
+            c.name = j["name"].get<std::string>();
+        }
+        std::string where = source_ + ": class " + c.name;
+        static const std::set<std::string> known{"name", "note", "frames", "frame_count", "labels", "art",
+                                                 "children", "autoplay"};
+        for (auto& [k, v] : j.items()) {
+            if (generatedName.empty() ? !known.count(k) : false) fail(where, "unknown field \"" + k + "\"");
+        }
+        if (generatedName.empty()) {
+            c.frames = j.value("frames", 1);
+        } else {
+            c.frames = j.value("frame_count", 1);
+        }
+        if (c.frames < 1) fail(where, "a class needs at least one frame");
+        c.note = j.value("note", std::string());
+        c.autoplay = j.value("autoplay", false);
+        if (j.contains("labels")) {
+            for (auto& [label, frame] : j["labels"].items()) {
+                if (!frame.is_number_integer()) fail(where, "label " + label + " needs a frame number");
+                c.labels[label] = frame.get<int>();
+            }
+        }
+        if (j.contains("art")) c.art = parseArt(j["art"], where);
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
+            for (auto& ch : j["children"]) c.children.push_back(child(ch, c.name, where));
+        }
+        if (lib_.find(c.name)) fail(where, "class defined twice");
+        std::string name = c.name;
+        lib_.add(std::move(c));
+        return name;
+    }
+
+    ChildDef child(const json& j, const std::string& parent, const std::string& parentWhere) {
+        if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+            fail(parentWhere, "a child needs a \"name\"");
+        ChildDef d;
+        d.name = j["name"].get<std::string>();
+        std::string where = parentWhere + ", child " + d.name;
+        static const std::set<std::string> known{"name", "class", "x", "y", "scale", "alpha", "visible", "frames",
+                                                 "text", "vars", "overrides", "art", "children", "frame_count",
+                                                 "labels", "autoplay", "note"};
+        for (auto& [k, v] : j.items())
+            if (!known.count(k)) fail(where, "unknown field \"" + k + "\"");
+        try {
+            d.x = j.value("x", 0.0);
+            d.y = j.value("y", 0.0);
+            d.scale = j.value("scale", 1.0);
+            d.alpha = j.value("alpha", 1.0);
+            d.visible = j.value("visible", true);
+            d.text = j.value("text", std::string());
+        } catch (const nlohmann::json::exception& e) {
+            fail(where, e.what());
+        }
+        if (j.contains("frames")) frameRange(j["frames"], d.from, d.to, where);
+        if (j.contains("vars")) parseVars(j["vars"], d.vars, where);
+        if (j.contains("overrides")) {
+            for (auto& [name, o] : j["overrides"].items()) d.overrides[name] = parseOverride(o, where + ", " + name);
+        }
+        bool inlineClass = j.contains("art") || j.contains("children") || j.contains("frame_count");
+        if (j.contains("class")) {
+            if (inlineClass) fail(where, "a child has either \"class\" or inline art, not both");
+            d.className = j["class"].get<std::string>();
+        } else {
+            std::string gen = parent + "/" + d.name;
+            for (int n = 2; lib_.find(gen); ++n) gen = parent + "/" + d.name + "#" + std::to_string(n);
+            d.className = clipClass(j, gen);
+        }
+        return d;
+    }
+
+    ContentLibrary& lib_;
+    std::string source_;
+};
+
+}  // namespace
+
+void ChildDef::apply(const ChildOverride& o) {
+    if (o.className) className = *o.className;
+    if (o.x) x = *o.x;
+    if (o.y) y = *o.y;
+    if (o.scale) scale = *o.scale;
+    if (o.alpha) alpha = *o.alpha;
+    if (o.visible) visible = *o.visible;
+    if (o.text) text = *o.text;
+    for (auto& [k, v] : o.vars) vars[k] = v;
+    for (auto& [k, v] : o.children) overrides[k] = v;
+}
+
+int ClipClass::frameOfLabel(const std::string& label) const {
+    auto it = labels.find(label);
+    return it == labels.end() ? 0 : it->second;
+}
+
+std::string ClipClass::labelOfFrame(int frame) const {
+    for (auto& [label, f] : labels)
+        if (f == frame) return label;
+    return {};
+}
+
+void ContentLibrary::add(ClipClass c) {
+    std::string name = c.name;
+    classes_[name] = std::move(c);
+}
+
+const ClipClass* ContentLibrary::find(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+const ClipClass& ContentLibrary::get(const std::string& name) const {
+    if (auto* c = find(name)) return *c;
+    throw ContentError("content: no clip class \"" + name + "\"");
+}
+
+void ContentLibrary::loadText(const std::string& text, const std::string& source) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail(source, std::string("not valid JSON (") + e.what() + ")");
+    }
+    try {
+        Parser(*this, source).document(doc);
+    } catch (const json::exception& e) {
+        fail(source, std::string("bad value (") + e.what() + ")");
+    }
+}
+
+void ContentLibrary::loadDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw ContentError(dir + ": content directory not found");
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) throw ContentError(dir + ": no content files (*.json)");
+    for (auto& f : files) {
+        std::ifstream in(f);
+        if (!in) throw ContentError(f.string() + ": cannot read");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        loadText(ss.str(), f.string());
+    }
+}
+
+void ContentLibrary::validate() const {
+    for (auto& [name, c] : classes_) {
+        std::string where = c.source + ": class " + name;
+        for (auto& [label, f] : c.labels)
+            if (f < 1 || f > c.frames) fail(where, "label " + label + " on frame " + std::to_string(f) + " of " + std::to_string(c.frames));
+        for (auto& layer : c.art)
+            if (layer.from > c.frames) fail(where, "art for frame " + std::to_string(layer.from) + " of " + std::to_string(c.frames));
+        std::set<std::string> seen;
+        for (auto& ch : c.children) {
+            std::string cw = where + ", child " + ch.name;
+            if (!find(ch.className)) fail(cw, "unknown class \"" + ch.className + "\"");
+            if (ch.from > c.frames) fail(cw, "exists from frame " + std::to_string(ch.from) + " but the class has " + std::to_string(c.frames));
+            // Overrides must name children the child's class places.
+            std::function<void(const std::string&, const std::map<std::string, ChildOverride>&, const std::string&)> check =
+                [&](const std::string& cls, const std::map<std::string, ChildOverride>& ovs, const std::string& w) {
+                    const ClipClass* cc = find(cls);
+                    if (!cc) return;
+                    for (auto& [oname, o] : ovs) {
+                        auto it = std::find_if(cc->children.begin(), cc->children.end(),
+                                               [&](const ChildDef& d) { return d.name == oname; });
+                        if (it == cc->children.end()) fail(w, "override of \"" + oname + "\", which class " + cls + " does not place");
+                        std::string sub = o.className ? *o.className : it->className;
+                        if (!find(sub)) fail(w + ", " + oname, "unknown class \"" + sub + "\"");
+                        check(sub, o.children, w + ", " + oname);
+                    }
+                };
+            check(ch.className, ch.overrides, cw);
+        }
+        (void)seen;
+    }
+    // A class must not contain itself, directly or through its children.
+    std::map<std::string, int> state;  // 1 = on the path, 2 = done
+    std::function<void(const std::string&)> visit = [&](const std::string& n) {
+        state[n] = 1;
+        for (auto& ch : classes_.at(n).children) {
+            auto s = state[ch.className];
+            if (s == 1) fail(classes_.at(n).source + ": class " + n, "contains itself through " + ch.className);
+            if (s == 0) visit(ch.className);
+        }
+        state[n] = 2;
+    };
+    for (auto& [name, c] : classes_)
+        if (!state[name]) visit(name);
+}
+
+std::string defaultContentDir() {
+    if (const char* env = std::getenv("KEYHOLE_CONTENT")) return env;
+#ifdef KEYHOLE_CONTENT_DIR
+    return KEYHOLE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+}  // namespace kh

@@ -1,0 +1,107 @@
+#pragma once
+// Clip classes as data: frame count, labels, placeholder art per frame, and
+// the child instances placed on the timeline with the frames they exist on.
+// Loaded from the JSON files of content/ and checked on load.
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+struct Shape {
+    enum class Kind { Rect, Ellipse, Text, Line };
+    Kind kind = Kind::Rect;
+    double x = 0, y = 0, w = 0, h = 0;
+    std::optional<Colour> fill;
+    std::optional<Colour> stroke;
+    double strokeWidth = 1;
+    double radius = 0;      // rounded corners of a Rect
+    std::string text;       // Text: fixed text, unless bindText
+    bool bindText = false;  // Text: show the clip's text property
+    double size = 16;       // Text: font size
+    std::string align = "center";  // Text: left, center, right
+    bool hit = true;        // counts for hit-testing
+};
+
+struct ArtLayer {
+    int from = 1, to = INT_MAX;  // frames on which these shapes are drawn
+    std::vector<Shape> shapes;
+};
+
+// Changes an instance makes to one of the children its class places, by
+// child name (for instance the room view class of a holder's "dor").
+struct ChildOverride {
+    std::optional<std::string> className;
+    std::optional<double> x, y, scale, alpha;
+    std::optional<bool> visible;
+    std::optional<std::string> text;
+    std::map<std::string, std::int64_t> vars;
+    std::map<std::string, ChildOverride> children;
+};
+
+struct ChildDef {
+    std::string name;
+    std::string className;  // resolved class (inline classes get a generated name)
+    double x = 0, y = 0, scale = 1, alpha = 1;
+    bool visible = true;
+    int from = 1, to = INT_MAX;  // frames of the parent on which this child exists
+    std::string text;
+    std::map<std::string, std::int64_t> vars;
+    std::map<std::string, ChildOverride> overrides;
+
+    bool existsOn(int frame) const { return frame >= from && frame <= to; }
+    void apply(const ChildOverride& o);
+};
+
+struct ClipClass {
+    std::string name;
+    std::string source;  // file it came from, for error messages
+    int frames = 1;
+    std::map<std::string, int> labels;
+    std::vector<ArtLayer> art;
+    std::vector<ChildDef> children;
+    bool autoplay = false;  // plays from frame 1 when built
+    std::string note;       // what the clip is, for people reading the content
+
+    int frameOfLabel(const std::string& label) const;  // 0 if none
+    std::string labelOfFrame(int frame) const;         // "" if none
+};
+
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ContentLibrary {
+public:
+    // Loads every *.json file of the directory (sorted by name). Throws
+    // ContentError with "file: what" on the first problem.
+    void loadDirectory(const std::string& dir);
+    // Loads one document (an object with "classes": [...]) given as text.
+    void loadText(const std::string& json, const std::string& source);
+    // Checks that every referenced class exists, labels and frame ranges are
+    // in bounds, and classes do not contain themselves. Throws ContentError.
+    void validate() const;
+
+    const ClipClass* find(const std::string& name) const;
+    const ClipClass& get(const std::string& name) const;  // throws ContentError
+    const std::map<std::string, ClipClass>& classes() const { return classes_; }
+    void add(ClipClass c);
+
+private:
+    std::map<std::string, ClipClass> classes_;
+};
+
+// Where the content directory is: KEYHOLE_CONTENT env, else the build's copy.
+std::string defaultContentDir();
+
+}  // namespace kh

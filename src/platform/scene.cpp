@@ -1,0 +1,109 @@
+#include "platform/scene.h"
+
+#include <vector>
+
+namespace kh {
+namespace {
+
+// The topmost clip under the point (given in c's parent space) that takes
+// input. A clip whose switch is off is transparent: what lies beneath gets
+// the press. With its children switched off, a clip takes the presses that
+// land on its children itself.
+Clip* hit(const Clip& c, double px, double py, bool blocked) {
+    if (!c.visible) return nullptr;
+    if (c.ignoresInputBlock) blocked = false;
+    double lx, ly;
+    c.toLocal(px, py, lx, ly);
+    bool childrenBlocked = blocked || !c.mouseChildren;
+    const auto& kids = c.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        const Clip& k = **it;
+        if (Clip* t = hit(k, lx, ly, childrenBlocked)) return t;
+        if (!c.mouseChildren && !blocked && c.mouseEnabled && k.visible) {
+            double kx, ky;
+            k.toLocal(lx, ly, kx, ky);
+            if (k.subtreeBounds(true).contains(kx, ky)) return const_cast<Clip*>(&c);
+        }
+    }
+    if (!blocked && c.mouseEnabled && c.ownHit(lx, ly)) return const_cast<Clip*>(&c);
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Clip>> chainOf(Clip* target) {
+    std::vector<std::shared_ptr<Clip>> chain;
+    for (Clip* c = target; c; c = c->parent()) chain.push_back(c->shared_from_this());
+    return chain;
+}
+
+}  // namespace
+
+Scene::Scene(const ContentLibrary& content) : content_(content) {}
+Scene::~Scene() = default;
+
+void Scene::registerScript(const std::string& className, ScriptFactory factory) {
+    scripts_[className] = std::move(factory);
+}
+
+std::unique_ptr<ClipScript> Scene::makeScript(const std::string& className) const {
+    auto it = scripts_.find(className);
+    if (it == scripts_.end()) return nullptr;
+    return it->second();
+}
+
+Clip& Scene::start(const std::string& rootClass, const std::string& rootName) {
+    root_ = std::make_shared<Clip>(*this, content_.get(rootClass), rootName);
+    root_->showFrame(1);
+    return *root_;
+}
+
+void Scene::forEach(const std::function<void(Clip&)>& fn) const {
+    if (!root_) return;
+    std::function<void(Clip&)> walk = [&](Clip& c) {
+        fn(c);
+        for (auto& k : c.children()) walk(*k);
+    };
+    walk(*root_);
+}
+
+void Scene::tick() {
+    if (!root_) return;
+    std::vector<std::shared_ptr<Clip>> playing;
+    forEach([&](Clip& c) {
+        if (c.playing()) playing.push_back(c.shared_from_this());
+    });
+    for (auto& c : playing)
+        if (c->playing() && c->onStage()) c->advance();
+}
+
+Clip* Scene::hitTest(double x, double y) const {
+    if (!root_) return nullptr;
+    return hit(*root_, x, y, false);
+}
+
+void Scene::pointerDown(double x, double y) {
+    pointerX_ = x, pointerY_ = y;
+    Clip* target = hitTest(x, y);
+    pressed_.reset();
+    if (!target) return;
+    pressed_ = target->shared_from_this();
+    for (auto& c : chainOf(target)) {
+        if (!c->onPress) continue;
+        Handler h = c->onPress;  // the handler may disarm itself
+        h(*c);
+    }
+}
+
+void Scene::pointerUp(double x, double y) {
+    pointerX_ = x, pointerY_ = y;
+    auto down = pressed_.lock();
+    pressed_.reset();
+    Clip* target = hitTest(x, y);
+    if (!target || target != down.get()) return;
+    for (auto& c : chainOf(target)) {
+        if (!c->onClick) continue;
+        Handler h = c->onClick;
+        h(*c);
+    }
+}
+
+}  // namespace kh
