@@ -151,9 +151,29 @@ public:
     Parser(ContentLibrary& lib, std::string source) : lib_(lib), source_(std::move(source)) {}
 
     void document(const json& doc) {
-        if (!doc.is_object() || !doc.contains("classes") || !doc["classes"].is_array())
-            fail(source_, "expected an object with a \"classes\" list");
-        for (auto& c : doc["classes"]) clipClass(c, "");
+        if (!doc.is_object() || (!doc.contains("classes") && !doc.contains("extend")))
+            fail(source_, "expected an object with a \"classes\" or \"extend\" list");
+        for (auto& [k, v] : doc.items())
+            if (k != "classes" && k != "extend" && k != "note") fail(source_, "unknown field \"" + k + "\"");
+        if (doc.contains("classes")) {
+            if (!doc["classes"].is_array()) fail(source_, "\"classes\" must be a list");
+            for (auto& c : doc["classes"]) clipClass(c, "");
+        }
+        // More children for a class of an earlier file (files load in name
+        // order), so each part of the game keeps its own file.
+        if (doc.contains("extend")) {
+            if (!doc["extend"].is_array()) fail(source_, "\"extend\" must be a list");
+            for (auto& e : doc["extend"]) {
+                if (!e.is_object() || !e.contains("class") || !e.contains("children"))
+                    fail(source_, "an extension needs \"class\" and \"children\"");
+                std::string name = e["class"].get<std::string>();
+                std::string where = source_ + ": extension of " + name;
+                if (!lib_.find(name)) fail(where, "class not defined in an earlier file");
+                std::vector<ChildDef> added;
+                for (auto& ch : e["children"]) added.push_back(child(ch, name, where));
+                lib_.extend(name, std::move(added));
+            }
+        }
     }
 
 private:
@@ -263,6 +283,11 @@ std::string ClipClass::labelOfFrame(int frame) const {
     for (auto& [label, f] : labels)
         if (f == frame) return label;
     return {};
+}
+
+void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {
+    auto& list = classes_.at(name).children;
+    list.insert(list.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
 }
 
 void ContentLibrary::add(ClipClass c) {

@@ -96,6 +96,7 @@ public:
     const ClipClass& get(const std::string& name) const;  // throws ContentError
     const std::map<std::string, ClipClass>& classes() const { return classes_; }
     void add(ClipClass c);
+    void extend(const std::string& name, std::vector<ChildDef> children);
 
 private:
     std::map<std::string, ClipClass> classes_;

@@ -52,3 +52,30 @@ public:
 };
 
 }  // namespace kh
+
+namespace kh {
+
+// Advertising double: records the calls, raises events only when told to.
+class RecordingAdService : public AdService {
+public:
+    void initialise(const std::string& appId, std::function<void(const AdEvent&)> events) override {
+        calls.push_back("initialise " + appId);
+        raise = std::move(events);
+    }
+    void createBanner(const std::string& unitId) override { calls.push_back("createBanner " + unitId); }
+    void loadBanner() override { calls.push_back("loadBanner"); }
+    void placeBanner(double x, double y) override {
+        calls.push_back("placeBanner " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+    }
+    double bannerHeight() const override { return 50; }
+    void disposeBanner() override { calls.push_back("disposeBanner"); }
+    void createInterstitial(const std::string& unitId) override { calls.push_back("createInterstitial " + unitId); }
+    void loadInterstitial() override { calls.push_back("loadInterstitial"); }
+    void showInterstitial() override { calls.push_back("showInterstitial"); }
+    void disposeInterstitial() override { calls.push_back("disposeInterstitial"); }
+
+    std::vector<std::string> calls;
+    std::function<void(const AdEvent&)> raise;
+};
+
+}  // namespace kh

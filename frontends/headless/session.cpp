@@ -1,0 +1,202 @@
+#include "headless/session.h"
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kh {
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::int64_t number(const std::string& text, const std::string& what) {
+    try {
+        size_t used = 0;
+        long long v = std::stoll(text, &used);
+        if (used != text.size()) throw std::invalid_argument(text);
+        return v;
+    } catch (const std::exception&) {
+        throw ScriptError(what + " must be a whole number, not \"" + text + "\"");
+    }
+}
+
+nlohmann::json clipToJson(const Clip& c) {
+    nlohmann::json j{{"name", c.name()}, {"class", c.className()}, {"frame", c.currentFrame()},
+                     {"x", c.x},         {"y", c.y},               {"alpha", c.alpha},
+                     {"visible", c.visible}};
+    if (!c.text.empty()) j["text"] = c.text;
+    auto kids = nlohmann::json::array();
+    for (auto& k : c.children()) kids.push_back(clipToJson(*k));
+    j["children"] = std::move(kids);
+    return j;
+}
+
+}  // namespace
+
+nlohmann::json toJson(const Scalar& s) {
+    struct V {
+        nlohmann::json operator()(std::monostate) const { return nullptr; }
+        nlohmann::json operator()(bool b) const { return b; }
+        nlohmann::json operator()(std::int64_t i) const { return i; }
+        nlohmann::json operator()(const std::string& t) const { return t; }
+    };
+    return std::visit(V{}, s);
+}
+
+nlohmann::json recordToJson(MyVar& record) {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& f : record.fields()) {
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, FlagList>) {
+                    auto a = nlohmann::json::array();
+                    for (auto& s : p->items()) a.push_back(toJson(s));
+                    j[f.name] = std::move(a);
+                } else {
+                    j[f.name] = *p;
+                }
+            },
+            f.ptr);
+    }
+    return j;
+}
+
+HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
+    host.os = options_.os;
+    stores = std::make_unique<MemoryStoreProvider>();
+    adService = std::make_unique<RecordingAdService>();
+    content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+    content_.validate();
+    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService});
+    game_->start();
+}
+
+HeadlessSession::~HeadlessSession() = default;
+
+Clip* HeadlessSession::resolve(const std::string& target) const {
+    if (target.empty()) return nullptr;
+    std::string first = target.substr(0, target.find('/'));
+    std::string rest = target.size() > first.size() ? target.substr(first.size() + 1) : "";
+    Clip* start = nullptr;
+    if (first[0] == '@') {
+        std::string cls = first.substr(1);
+        game_->scene.forEach([&](Clip& c) {
+            if (!start && c.className() == cls && c.visibleOnStage()) start = &c;
+        });
+    } else {
+        start = game_->scene.root().child(first);
+    }
+    if (!start) return nullptr;
+    return rest.empty() ? start : start->find(rest);
+}
+
+void HeadlessSession::pointerAt(Clip& target, bool release) {
+    Rect b = target.stageBounds();
+    if (b.empty()) throw ScriptError("target " + target.path() + " has no area to press");
+    double x = b.x + b.w / 2, y = b.y + b.h / 2;
+    game_->scene.pointerDown(x, y);
+    if (release) game_->scene.pointerUp(x, y);
+}
+
+nlohmann::json HeadlessSession::dump() {
+    Clip& top = game_->scene.root();
+    nlohmann::json j;
+    j["frame"] = top.currentFrame();
+    j["label"] = top.currentLabel();
+    j["input_enabled"] = game_->ads->inputEnabled();
+    j["time_ms"] = game_->scheduler.now();
+    j["MyVar"] = recordToJson(game_->MyVar);
+    nlohmann::json adsFields;
+    game_->ads->dumpFields(adsFields);
+    j["Ads"] = adsFields;
+    auto played = nlohmann::json::array();
+    for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
+    soundsReported_ = sound.played.size();
+    j["sounds"] = played;
+    return j;
+}
+
+nlohmann::json HeadlessSession::tree() const { return clipToJson(game_->scene.root()); }
+
+bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
+    std::string line = raw.substr(0, raw.find('#'));
+    auto w = words(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto args = [&](size_t n) {
+        if (w.size() != n + 1)
+            throw ScriptError(cmd + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments"));
+    };
+    if (cmd == "wait") {
+        args(1);
+        std::int64_t ms = number(w[1], "wait time");
+        if (ms < 0) throw ScriptError("wait time must not be negative");
+        game_->advance(ms);
+    } else if (cmd == "press" || cmd == "click") {
+        args(1);
+        Clip* target = resolve(w[1]);
+        if (!target) throw ScriptError("unknown target " + w[1]);
+        pointerAt(*target, cmd == "click");
+    } else if (cmd == "tap") {
+        args(2);
+        double x = static_cast<double>(number(w[1], "x")), y = static_cast<double>(number(w[2], "y"));
+        game_->scene.pointerDown(x, y);
+        game_->scene.pointerUp(x, y);
+    } else if (cmd == "key") {
+        args(1);
+        HardwareKey k;
+        if (w[1] == "back") k = HardwareKey::Back;
+        else if (w[1] == "menu") k = HardwareKey::Menu;
+        else if (w[1] == "search") k = HardwareKey::Search;
+        else throw ScriptError("unknown key " + w[1] + " (back, menu or search)");
+        game_->key(k);
+    } else if (cmd == "background") {
+        args(0);
+        game_->deactivate();
+    } else if (cmd == "foreground") {
+        args(0);
+        game_->activate();
+    } else if (cmd == "network") {
+        args(1);
+        if (w[1] != "on" && w[1] != "off") throw ScriptError("network takes on or off");
+        network.setConnected(w[1] == "on");
+    } else if (cmd == "quit") {
+        args(0);
+        return false;
+    } else if (cmd == "dump") {
+        args(0);
+        out << dump().dump() << "\n";
+    } else if (cmd == "tree") {
+        args(0);
+        out << tree().dump() << "\n";
+    } else {
+        throw ScriptError("unknown command " + cmd);
+    }
+    return !host.quitRequested;
+}
+
+int HeadlessSession::run(std::istream& script, std::ostream& out, std::ostream& err) {
+    std::string line;
+    for (int n = 1; std::getline(script, line); ++n) {
+        try {
+            if (!command(line, out)) break;
+        } catch (const ScriptError& e) {
+            err << "line " << n << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace kh

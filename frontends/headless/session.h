@@ -1,0 +1,67 @@
+#pragma once
+// A game run without a window, driven by a script of commands, one per line:
+//   wait MS | press TARGET | click TARGET | tap X Y | key back|menu|search
+//   background | foreground | network on|off | quit | dump | tree
+// TARGET is a '/'-separated path from a clip on the top-level clip, or from
+// "@Class", the first instance of that class on screen.
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/content.h"
+#include "platform/doubles.h"
+#include "platform/store.h"
+#include "shell/game.h"
+
+namespace kh {
+
+struct SessionOptions {
+    std::string contentDir;  // empty: the default content directory
+    std::string dataDir;     // empty: stores stay in memory
+    std::string os = "linux";
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HeadlessSession {
+public:
+    explicit HeadlessSession(SessionOptions options);
+    ~HeadlessSession();
+
+    // Runs the script; returns the exit code (0, or 2 for a bad line, with
+    // "line N: ..." written to err).
+    int run(std::istream& script, std::ostream& out, std::ostream& err);
+    // Runs one command; throws ScriptError. Returns false once the app quit.
+    bool command(const std::string& line, std::ostream& out);
+
+    Game& game() { return *game_; }
+    Clip* resolve(const std::string& target) const;  // nullptr if no such clip
+    nlohmann::json dump();
+    nlohmann::json tree() const;
+
+    RecordingSound sound;
+    FakeNetwork network;
+    RecordingUrlOpener urls;
+    FakeHost host;
+    std::unique_ptr<AdService> adService;
+    std::unique_ptr<StoreProvider> stores;
+
+private:
+    void pointerAt(Clip& target, bool release);
+
+    SessionOptions options_;
+    ContentLibrary content_;
+    std::unique_ptr<Game> game_;
+    std::size_t soundsReported_ = 0;
+};
+
+nlohmann::json toJson(const Scalar& s);
+nlohmann::json recordToJson(MyVar& record);
+
+}  // namespace kh

@@ -1,0 +1,5 @@
+#include "shell/game.h"
+
+namespace kh {
+void registerPuzzleScripts(Game&) {}
+}  // namespace kh

@@ -1,0 +1,61 @@
+// Game clock (7 points a second) and the five-minute countdown.
+#include <string>
+
+#include "shell/game.h"
+
+namespace kh {
+namespace {
+std::string twoDigits(std::int64_t v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+}  // namespace
+
+void Ads::gametimer() {
+    if (!gametimeStart || timedeactive || gametimePause || rec().monVal || rec().Hint_clicked) return;
+    if (Clip* end = onTop("nMc"); end && end->currentLabel() == "adv") return;
+    ++timerunss;
+    score += 7;
+    if (Clip* t = top().find("tmt/timer_txt")) t->text = twoDigits(timerunss / 60) + ":" + twoDigits(timerunss % 60);
+}
+
+void Ads::timerFun() {
+    if (!gametimeStart || timedeactive || gametimePause || rec().monVal || rec().Hint_clicked || gameStatus) return;
+    --timeCnt;
+    if (Clip* t = onTop("txt1")) t->text = std::to_string(timeCnt);
+    if (timeCnt <= 0) {
+        timeCnt = 300;
+        startCountdownTick();  // the next tick comes a full second later
+    }
+}
+
+void Ads::initAds() {
+    if (!gameStatus) {
+        timeCnt = 300;
+        startCountdownTick();
+    } else {
+        stopCountdownTick();
+    }
+}
+
+void Ads::startGameClock() {
+    if (clockTimer_ && clock().pending(clockTimer_)) return;  // only one clock tick per game
+    clockTimer_ = clock().every(1000, [this] { gametimer(); });
+}
+
+void Ads::stopGameClock() {
+    clock().cancel(clockTimer_);
+    clockTimer_ = 0;
+}
+
+void Ads::startCountdownTick() {
+    clock().cancel(countdownTimer_);
+    countdownTimer_ = clock().every(1000, [this] { timerFun(); });
+}
+
+void Ads::stopCountdownTick() {
+    clock().cancel(countdownTimer_);
+    countdownTimer_ = 0;
+}
+
+}  // namespace kh

@@ -1,0 +1,96 @@
+#pragma once
+// One running game: its clock, scene tree, record and controller, over the
+// platform services a front-end hands in. Every front-end and every test
+// runs the game through this class.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/content.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+#include "platform/store.h"
+#include "shell/ads.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+struct Services {
+    SoundService& sound;
+    StoreProvider& stores;
+    NetworkInfo& network;
+    UrlOpener& urls;
+    AppHost& host;
+    AdService& ads;
+};
+
+// The only settings of the game: the walkthrough and privacy addresses and
+// the advertising identifiers.
+struct GameSettings {
+    std::string walkthroughUrl = "https://keyhole-game.example/walkthrough";
+    std::string privacyUrl = "https://keyhole-game.example/privacy";
+    std::string adAppId = "keyhole-app";
+    std::string bannerUnitId = "keyhole-banner";          // bta
+    std::string interstitialUnitId = "keyhole-interstitial";  // ita
+};
+
+// An entry action given as a function, for clip classes whose behaviour is a
+// few lines.
+class FrameScript : public ClipScript {
+public:
+    using Fn = std::function<void(Clip&, int)>;
+    explicit FrameScript(Fn fn) : fn_(std::move(fn)) {}
+    void enterFrame(Clip& self, int frame) override { fn_(self, frame); }
+
+private:
+    Fn fn_;
+};
+
+class Game {
+public:
+    static constexpr const char* kTopClass = "MainTimeline";
+    static constexpr const char* kTopName = "root";
+
+    Game(const ContentLibrary& content, Services services, GameSettings settings = {}, int fps = 30);
+    ~Game();
+
+    // Builds the top-level clip and shows the loader.
+    void start();
+    // Moves game time on: timers, tweens and frames.
+    void advance(std::int64_t ms) { scheduler.advance(ms); }
+
+    // Reports from the front-end.
+    void activate();
+    void deactivate();
+    void key(HardwareKey k);
+
+    bool isAndroid() const { return services.host.operatingSystem() == "android"; }
+
+    void registerScript(const std::string& className, FrameScript::Fn fn);
+
+    // Handlers the controller registers on the loader's entry.
+    struct Lifecycle {
+        std::function<void()> onActivate, onResume, onDeactivate;
+        std::function<void(HardwareKey)> onKey;
+    } lifecycle;
+
+    Services services;
+    GameSettings settings;
+    Scheduler scheduler;
+    Scene scene;
+    kh::MyVar MyVar;
+    std::unique_ptr<Ads> ads;
+
+private:
+    int framesSincePoll_ = 0;
+};
+
+// Script registration, one function per subsystem.
+void registerShellScripts(Game& game);
+void registerInventoryScripts(Game& game);
+void registerRoomScripts(Game& game);
+void registerFixtureScripts(Game& game);
+void registerPuzzleScripts(Game& game);
+
+}  // namespace kh
