@@ -1,6 +1,8 @@
 #include "platform/linux_network.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <net/if.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ struct ReadCase {
     std::vector<RawInterface> raw;
     std::vector<NetworkInterface> expected;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class NetworkReadTest : public ::testing::TestWithParam<ReadCase> {};
 
