@@ -1,12 +1,11 @@
 #include "platform/linux_network.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <net/if.h>
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 namespace kh {
 namespace {
