@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim_ads.h"
+
 namespace kh {
 namespace {
 
@@ -74,10 +76,10 @@ nlohmann::json recordToJson(MyVar& record) {
 HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
     host.os = options_.os;
     stores = std::make_unique<MemoryStoreProvider>();
-    adService = std::make_unique<RecordingAdService>();
+    adService = std::make_unique<SimulatedAdService>(scheduler);
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();
-    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService});
+    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService}, scheduler);
     game_->start();
 }
 

@@ -45,6 +45,7 @@ public:
     nlohmann::json dump();
     nlohmann::json tree() const;
 
+    Scheduler scheduler;
     RecordingSound sound;
     FakeNetwork network;
     RecordingUrlOpener urls;

@@ -2,8 +2,8 @@
 
 namespace kh {
 
-Game::Game(const ContentLibrary& content, Services s, GameSettings st, int fps)
-    : services(s), settings(std::move(st)), scheduler(fps), scene(content) {
+Game::Game(const ContentLibrary& content, Services s, Scheduler& clock, GameSettings st)
+    : services(s), settings(std::move(st)), scheduler(clock), scene(content) {
     registerShellScripts(*this);
     registerInventoryScripts(*this);
     registerRoomScripts(*this);

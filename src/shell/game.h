@@ -52,7 +52,9 @@ public:
     static constexpr const char* kTopClass = "MainTimeline";
     static constexpr const char* kTopName = "root";
 
-    Game(const ContentLibrary& content, Services services, GameSettings settings = {}, int fps = 30);
+    // The scheduler is the game's clock; the front-end owns it so that
+    // services living beside the game (the simulated adverts) share it.
+    Game(const ContentLibrary& content, Services services, Scheduler& clock, GameSettings settings = {});
     ~Game();
 
     // Builds the top-level clip and shows the loader.
@@ -77,7 +79,7 @@ public:
 
     Services services;
     GameSettings settings;
-    Scheduler scheduler;
+    Scheduler& scheduler;
     Scene scene;
     kh::MyVar MyVar;
     std::unique_ptr<Ads> ads;

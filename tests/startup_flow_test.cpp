@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+
+namespace kh::test {
+
+TEST(StartupFlow, NewGameReachesMainWithEmptyStripMusicAndClockAtZero) {
+    GameHarness h;
+    h.start();
+    EXPECT_EQ(h.top().currentFrame(), 1);
+    h.wait(7000);
+    ASSERT_EQ(h.top().currentLabel(), "playpage");
+    EXPECT_EQ(h.at("loadbtn").currentFrame(), 1) << "nothing saved: continue is inactive";
+    h.click("play_btn");
+    EXPECT_EQ(h.top().currentLabel(), "instrcutionpage");
+    EXPECT_TRUE(h.controller().inputEnabled());
+    h.click("next_btn");
+    EXPECT_EQ(h.top().currentLabel(), "main");
+    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.controller().once);
+    EXPECT_TRUE(h.rec().array.empty());
+    EXPECT_EQ(h.sound.looping, "bgSound");
+    EXPECT_EQ(h.controller().timerunss, 0);
+    EXPECT_EQ(h.rec().lastFrame, 4);
+}
+
+TEST(StartupFlow, LoaderWaitsOneSecondThenPlaysToThePlayPage) {
+    GameHarness h;
+    h.start();
+    h.wait(999);
+    EXPECT_EQ(h.at("mainloadmc").currentFrame(), 1);
+    h.wait(1);
+    EXPECT_GE(h.at("mainloadmc").currentFrame(), 2);
+    h.wait(175 * 1000 / 30 - 40);
+    EXPECT_EQ(h.top().currentFrame(), 1) << "the animation is still running";
+    h.wait(80);
+    EXPECT_EQ(h.top().currentFrame(), 2);
+}
+
+TEST(StartupFlow, PlayButtonReactsToItsFirstPressOnly) {
+    GameHarness h;
+    h.start();
+    h.wait(7000);
+    Clip& play = h.at("play_btn");
+    EXPECT_TRUE(static_cast<bool>(play.onPress));
+    h.press("play_btn");
+    EXPECT_FALSE(static_cast<bool>(play.onPress));
+    EXPECT_EQ(h.top().currentFrame(), 3);
+}
+
+TEST(StartupFlow, ContinueOfferedOnlyForAStoredLastFrameOfOneOrMore) {
+    struct Case {
+        std::optional<StoreValue> lastFrame;
+        bool otherData;
+        int expectedFrame;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 1}, {StoreValue{std::int64_t{0}}, false, 1}, {StoreValue{std::int64_t{8}}, false, 2},
+        {std::nullopt, true, 1},  {StoreValue{std::string("8")}, false, 1},
+    };
+    for (auto& c : cases) {
+        GameHarness h;
+        KeyValueStore& store = h.stores.open("hallkey4445");
+        if (c.lastFrame) store.set("lastFrame", *c.lastFrame);
+        if (c.otherData) store.set("score", std::int64_t{70});
+        h.start();
+        h.wait(7000);
+        EXPECT_EQ(h.at("loadbtn").currentFrame(), c.expectedFrame)
+            << (c.lastFrame ? describe(*c.lastFrame) : "no lastFrame");
+    }
+}
+
+TEST(StartupFlow, SecondWallEntryDoesNotRestartMusicOrAddAClock) {
+    GameHarness h;
+    h.toMain();
+    h.sound.played.clear();
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentLabel(), "f1");
+    h.press("Left_btn");
+    EXPECT_EQ(h.top().currentLabel(), "main");
+    EXPECT_EQ(std::count(h.sound.played.begin(), h.sound.played.end(), "loop:bgSound"), 0);
+    std::int64_t before = h.controller().timerunss;
+    h.wait(1000);
+    EXPECT_EQ(h.controller().timerunss, before + 1);
+}
+
+TEST(InputGuards, DisabledFuncBlocksEveryPressUntilEnabledFunc) {
+    GameHarness h;
+    h.toMain();
+    h.controller().DisabledFunc();
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentLabel(), "main");
+    h.controller().EnabledFunc();
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentLabel(), "f1");
+}
+
+}  // namespace kh::test
