@@ -31,7 +31,7 @@ TEST(StartupFlow, LoaderWaitsOneSecondThenPlaysToThePlayPage) {
     EXPECT_EQ(h.at("mainloadmc").currentFrame(), 1);
     h.wait(1);
     EXPECT_GE(h.at("mainloadmc").currentFrame(), 2);
-    h.wait(175 * 1000 / 30 - 40);
+    h.wait(5700);  // 176 frames at 30 a second, started at 1 s
     EXPECT_EQ(h.top().currentFrame(), 1) << "the animation is still running";
     h.wait(80);
     EXPECT_EQ(h.top().currentFrame(), 2);
