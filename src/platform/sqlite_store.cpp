@@ -46,8 +46,16 @@ struct Check {
     bool ok() const { return verdict == Verdict::Ok; }
 };
 
-Check damaged(std::string what) { return {Verdict::Damaged, std::move(what)}; }
-Check unusable(std::string what) { return {Verdict::Unusable, std::move(what)}; }
+// Reasons go into a one-line report; SQLite's own messages (quick_check
+// above all) may span several lines.
+std::string oneLine(std::string what) {
+    for (char& c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    return what;
+}
+
+Check damaged(std::string what) { return {Verdict::Damaged, oneLine(std::move(what))}; }
+Check unusable(std::string what) { return {Verdict::Unusable, oneLine(std::move(what))}; }
 
 // An SQLite error met while reading a file: a corrupt or foreign file is
 // damage; anything else (locked, I/O, out of memory) is not the file's fault.
