@@ -260,6 +260,24 @@ TEST_F(SqliteStoreTest, CommitWhileAnotherProgramLocksTheFileFailsAndKeepsMemory
     EXPECT_EQ(again.open("hallkey4445").get("door"), StoreValue{std::int64_t{2}});
 }
 
+TEST_F(SqliteStoreTest, ZeroLengthFileIsSetUpQuietly) {
+    // What a crash leaves when it comes before the very first save finished.
+    fs::create_directories(dir_);
+    writeBytes(file("hallkey4445"), "");
+    std::ostringstream sink;
+    {
+        SqliteStoreProvider provider(dir(), sink);
+        KeyValueStore& s = provider.open("hallkey4445");
+        EXPECT_TRUE(s.empty());
+        s.set("door", true);
+        ASSERT_TRUE(s.commit());
+    }
+    SqliteStoreProvider provider(dir(), sink);
+    EXPECT_EQ(provider.open("hallkey4445").get("door"), StoreValue{true});
+    EXPECT_EQ(sink.str(), "");
+    EXPECT_FALSE(fs::exists(file("hallkey4445").string() + ".broken"));
+}
+
 // ------------------------------------------------------------------ damage
 
 struct Damage {
