@@ -216,7 +216,7 @@ Check pragmaInt(sqlite3* db, const char* sql, std::int64_t& out) {
 }
 
 // Checks an existing file all the way through and loads its record.
-Check inspect(sqlite3* db, std::map<std::string, StoreValue>& memory) {
+Check checkAndLoad(sqlite3* db, std::map<std::string, StoreValue>& memory) {
     {
         Statement st;
         int rc = st.prepare(db, "PRAGMA quick_check(1)");
@@ -428,7 +428,7 @@ std::unique_ptr<SqliteStore> SqliteStoreProvider::load(const std::string& name) 
     Check c;
     if (existed) c = checkHeader(path, blank);
     if (c.ok()) c = openConnection(path, !existed, store->db_);
-    if (c.ok()) c = blank ? createSchema(store->db_) : inspect(store->db_, store->memory_);
+    if (c.ok()) c = blank ? createSchema(store->db_) : checkAndLoad(store->db_, store->memory_);
     if (c.ok()) return store;
 
     store->close();
