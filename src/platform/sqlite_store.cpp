@@ -1,0 +1,460 @@
+#include "platform/sqlite_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+// File layout, version 1:
+//
+//   CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL)
+//
+// type is "bool" (value INTEGER 0/1), "int" (INTEGER), "text" (TEXT) or
+// "list" (TEXT holding a JSON array whose elements keep their own type:
+// null = absent, true/false, integer, string). The header carries
+// application_id kStoreApplicationId and user_version kStoreFormatVersion.
+//
+// Journal: the default rollback journal with synchronous=FULL. A commit is
+// one transaction; if the game dies half way, the next open finds the hot
+// journal and SQLite rolls the file back to the previous commit. We keep the
+// rollback journal over WAL because a store is then a single file at rest,
+// which is what a player copies, and what we move aside when it is damaged.
+
+namespace kh {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+constexpr int kBusyTimeoutMs = 500;
+
+enum class Verdict { Ok, Damaged, Unusable };
+
+struct Check {
+    Verdict verdict = Verdict::Ok;
+    std::string what;
+    bool ok() const { return verdict == Verdict::Ok; }
+};
+
+// Reasons go into a one-line report; SQLite's own messages (quick_check
+// above all) may span several lines.
+std::string oneLine(std::string what) {
+    for (char& c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    return what;
+}
+
+Check damaged(std::string what) { return {Verdict::Damaged, oneLine(std::move(what))}; }
+Check unusable(std::string what) { return {Verdict::Unusable, oneLine(std::move(what))}; }
+
+// An SQLite error met while reading a file: a corrupt or foreign file is
+// damage; anything else (locked, I/O, out of memory) is not the file's fault.
+Check fromSqlite(sqlite3* db, int rc) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return damaged(msg);
+    return unusable(msg);
+}
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    int prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* st, int col) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    int n = sqlite3_column_bytes(st, col);
+    return p ? std::string(p, static_cast<size_t>(n)) : std::string();
+}
+
+std::string encodeList(const ScalarList& list) {
+    json arr = json::array();
+    for (const Scalar& s : list) {
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::monostate>) arr.push_back(nullptr);
+                else arr.push_back(x);
+            },
+            s);
+    }
+    // Text in lists is expected to be UTF-8; a stray invalid byte becomes
+    // U+FFFD rather than making every later commit of the save fail.
+    return arr.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<ScalarList> decodeList(const std::string& text, std::string& why) {
+    json arr = json::parse(text, nullptr, false);
+    if (arr.is_discarded()) {
+        why = "bad JSON";
+        return std::nullopt;
+    }
+    if (!arr.is_array()) {
+        why = "not a JSON array";
+        return std::nullopt;
+    }
+    ScalarList out;
+    out.reserve(arr.size());
+    for (const json& e : arr) {
+        if (e.is_null()) out.emplace_back(std::monostate{});
+        else if (e.is_boolean()) out.emplace_back(e.get<bool>());
+        else if (e.is_number_unsigned()) {
+            auto u = e.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                why = "list element out of range";
+                return std::nullopt;
+            }
+            out.emplace_back(static_cast<std::int64_t>(u));
+        } else if (e.is_number_integer()) out.emplace_back(e.get<std::int64_t>());
+        else if (e.is_string()) out.emplace_back(e.get<std::string>());
+        else {
+            why = "list element of unknown type";
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<StoreValue> decodeEntry(sqlite3_stmt* st, std::string& why) {
+    std::string type = columnText(st, 1);
+    int col = sqlite3_column_type(st, 2);
+    if (type == "bool") {
+        if (col == SQLITE_INTEGER) {
+            auto v = sqlite3_column_int64(st, 2);
+            if (v == 0 || v == 1) return StoreValue{v == 1};
+        }
+        why = "bad bool";
+    } else if (type == "int") {
+        if (col == SQLITE_INTEGER) return StoreValue{static_cast<std::int64_t>(sqlite3_column_int64(st, 2))};
+        why = "bad int";
+    } else if (type == "text") {
+        if (col == SQLITE_TEXT) return StoreValue{columnText(st, 2)};
+        why = "bad text";
+    } else if (type == "list") {
+        if (col == SQLITE_TEXT) {
+            if (auto list = decodeList(columnText(st, 2), why)) return StoreValue{std::move(*list)};
+        } else why = "bad list";
+    } else {
+        why = "unknown type tag '" + type + "'";
+    }
+    return std::nullopt;
+}
+
+// Looks at the first bytes before SQLite touches the file, so that junk is
+// never "recovered" or rewritten by SQLite before we keep it aside.
+// Sets `blank` for a zero-length file (left by a crash before the first
+// transaction ever finished): that one is simply set up anew.
+Check checkHeader(const std::string& path, bool& blank) {
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec) return unusable(ec.message());
+    if (!fs::is_regular_file(status)) return damaged("not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return unusable(std::strerror(errno));
+    char header[100];
+    in.read(header, sizeof header);
+    auto got = in.gcount();
+    blank = got == 0;
+    if (blank) return {};
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
+    if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return damaged("file is not a database");
+    return {};
+}
+
+Check openConnection(const std::string& path, bool create, sqlite3*& db) {
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return fromSqlite(db, rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!exec(db, "PRAGMA synchronous=FULL")) return fromSqlite(db, sqlite3_errcode(db));
+    return {};
+}
+
+Check createSchema(sqlite3* db) {
+    static const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL);"
+        "PRAGMA application_id=" +
+        std::to_string(kStoreApplicationId) + ";PRAGMA user_version=" + std::to_string(kStoreFormatVersion) +
+        ";COMMIT;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Check c = unusable(sqlite3_errmsg(db));
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return c;
+    }
+    return {};
+}
+
+Check pragmaInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    Statement st;
+    int rc = st.prepare(db, sql);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return fromSqlite(db, rc);
+    out = sqlite3_column_int64(st.get(), 0);
+    return {};
+}
+
+// Checks an existing file all the way through and loads its record.
+Check checkAndLoad(sqlite3* db, std::map<std::string, StoreValue>& memory) {
+    {
+        Statement st;
+        int rc = st.prepare(db, "PRAGMA quick_check(1)");
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc);
+        std::string verdict = columnText(st.get(), 0);
+        if (verdict != "ok") return damaged("quick_check: " + verdict);
+    }
+    std::int64_t appId = 0, version = 0;
+    if (Check c = pragmaInt(db, "PRAGMA application_id", appId); !c.ok()) return c;
+    if (appId != kStoreApplicationId) return damaged("application_id " + std::to_string(appId) + " is not ours");
+    if (Check c = pragmaInt(db, "PRAGMA user_version", version); !c.ok()) return c;
+    if (version != kStoreFormatVersion) return damaged("unknown format version " + std::to_string(version));
+
+    Statement st;
+    int rc = st.prepare(db, "SELECT key, type, value FROM entries");
+    if (rc != SQLITE_OK) {
+        Check c = fromSqlite(db, rc);
+        // A missing table or column is a broken file, not a passing trouble.
+        if ((rc & 0xff) == SQLITE_ERROR) c.verdict = Verdict::Damaged;
+        return c;
+    }
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        std::string key = columnText(st.get(), 0);
+        std::string why;
+        auto value = decodeEntry(st.get(), why);
+        if (!value) return damaged("entry '" + key + "': " + why);
+        memory[key] = std::move(*value);
+    }
+    if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+    return {};
+}
+
+bool pathExists(const std::string& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+// Renames the file (and any journal next to it) to the first free
+// <file>.broken, <file>.broken.1, ... Nothing is deleted or overwritten.
+bool moveAside(const std::string& path, std::string& broken, std::string& err) {
+    for (int n = 0; n < 10000; ++n) {
+        std::string candidate = path + ".broken" + (n ? "." + std::to_string(n) : "");
+        bool taken = pathExists(candidate);
+        for (const char* suffix : kJournalSuffixes) taken = taken || pathExists(candidate + suffix);
+        if (taken) continue;
+        std::error_code ec;
+        fs::rename(path, candidate, ec);
+        if (ec) {
+            err = ec.message();
+            return false;
+        }
+        broken = candidate;
+        // A journal left beside the fresh file would be played back into it.
+        for (const char* suffix : kJournalSuffixes) {
+            if (!pathExists(path + suffix)) continue;
+            fs::rename(path + suffix, candidate + suffix, ec);
+            if (ec) {
+                err = std::string("cannot move its ") + (suffix + 1) + ": " + ec.message();
+                return false;
+            }
+        }
+        return true;
+    }
+    err = "too many broken copies already";
+    return false;
+}
+
+bool makeDirectories(const fs::path& dir, std::string& err) {
+    fs::path p;
+    for (const fs::path& part : dir) {
+        if (part.empty()) continue;
+        p /= part;
+        std::error_code ec;
+        auto st = fs::status(p, ec);
+        if (fs::is_directory(st)) continue;
+        if (fs::exists(st)) {
+            err = p.string() + " is not a folder";
+            return false;
+        }
+        if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) {
+            err = p.string() + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+    // Per the XDG rules a relative XDG_DATA_HOME is to be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/keyhole";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.local/share/keyhole";
+    return "./keyhole-data";
+}
+
+// ---------------------------------------------------------------- SqliteStore
+
+SqliteStore::SqliteStore(std::string path, std::ostream& report) : path_(std::move(path)), report_(&report) {}
+
+SqliteStore::~SqliteStore() { close(); }
+
+void SqliteStore::close() {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
+    auto it = memory_.find(key);
+    if (it == memory_.end()) return std::nullopt;
+    return it->second;
+}
+
+void SqliteStore::set(const std::string& key, StoreValue value) { memory_[key] = std::move(value); }
+
+namespace {
+
+bool writeEntry(sqlite3_stmt* st, const std::string& key, const StoreValue& value) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    int rc = sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const char* type = "";
+    if (auto* b = std::get_if<bool>(&value)) {
+        type = "bool";
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(st, 3, *b ? 1 : 0);
+    } else if (auto* i = std::get_if<std::int64_t>(&value)) {
+        type = "int";
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(st, 3, *i);
+    } else if (auto* t = std::get_if<std::string>(&value)) {
+        type = "text";
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text64(st, 3, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        type = "list";
+        std::string encoded = encodeList(std::get<ScalarList>(value));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(st, 3, encoded.data(), encoded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool SqliteStore::commit() {
+    if (!db_) return false;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    bool ok = false;
+    try {
+        ok = exec(db_, "DELETE FROM entries");
+        if (ok && !insert_)
+            ok = sqlite3_prepare_v2(db_, "INSERT INTO entries(key, type, value) VALUES(?, ?, ?)", -1, &insert_,
+                                    nullptr) == SQLITE_OK;
+        for (auto it = memory_.begin(); ok && it != memory_.end(); ++it) ok = writeEntry(insert_, it->first, it->second);
+        if (ok) ok = exec(db_, "COMMIT");
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return ok;
+}
+
+void SqliteStore::clear() {
+    memory_.clear();
+    if (!db_) return;
+    // A single statement outside BEGIN is its own transaction.
+    if (!exec(db_, "DELETE FROM entries"))
+        *report_ << "keyhole: save store " << path_ << " could not be cleared on disk (" << sqlite3_errmsg(db_)
+                 << ")\n"
+                 << std::flush;
+}
+
+// -------------------------------------------------------- SqliteStoreProvider
+
+SqliteStoreProvider::SqliteStoreProvider(std::string dataDir, std::ostream& report)
+    : dataDir_(std::move(dataDir)), report_(&report) {
+    std::string err;
+    if (!makeDirectories(dataDir_, err))
+        *report_ << "keyhole: save folder " << dataDir_ << " cannot be made (" << err << "); playing on without saving\n"
+                 << std::flush;
+}
+
+SqliteStoreProvider::~SqliteStoreProvider() = default;
+
+std::string SqliteStoreProvider::pathFor(const std::string& name) const {
+    return (fs::path(dataDir_) / (name + ".sqlite")).string();
+}
+
+KeyValueStore& SqliteStoreProvider::open(const std::string& name) {
+    if (!isValidStoreName(name)) throw std::invalid_argument("bad store name: " + name);
+    auto& slot = stores_[name];
+    if (!slot) slot = load(name);
+    return *slot;
+}
+
+std::unique_ptr<SqliteStore> SqliteStoreProvider::load(const std::string& name) {
+    std::string path = pathFor(name);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, *report_));
+    std::ostream& out = *report_;
+
+    bool existed = pathExists(path);
+    bool blank = !existed;
+    Check c;
+    if (existed) c = checkHeader(path, blank);
+    if (c.ok()) c = openConnection(path, !existed, store->db_);
+    if (c.ok()) c = blank ? createSchema(store->db_) : checkAndLoad(store->db_, store->memory_);
+    if (c.ok()) return store;
+
+    store->close();
+    store->memory_.clear();
+    if (c.verdict == Verdict::Unusable) {
+        out << "keyhole: save store " << path << " cannot be used (" << c.what << "); playing on without saving\n"
+            << std::flush;
+        return store;
+    }
+
+    std::string broken, err;
+    if (!moveAside(path, broken, err)) {
+        out << "keyhole: save store " << path << " is damaged (" << c.what << ") and cannot be kept aside (" << err
+            << "); playing on without saving\n"
+            << std::flush;
+        return store;
+    }
+    Check fresh = openConnection(path, true, store->db_);
+    if (fresh.ok()) fresh = createSchema(store->db_);
+    out << "keyhole: save store " << path << " is damaged (" << c.what << "); kept aside as " << broken;
+    if (!fresh.ok()) {
+        store->close();
+        out << ", but a new one cannot be made (" << fresh.what << "); playing on without saving";
+    }
+    out << '\n' << std::flush;
+    return store;
+}
+
+}  // namespace kh
