@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim_ads.h"
+#include "platform/sqlite_store.h"
 
 namespace kh {
 namespace {
@@ -75,7 +76,8 @@ nlohmann::json recordToJson(MyVar& record) {
 
 HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
     host.os = options_.os;
-    stores = std::make_unique<MemoryStoreProvider>();
+    if (options_.dataDir.empty()) stores = std::make_unique<MemoryStoreProvider>();
+    else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();
