@@ -76,8 +76,9 @@ nlohmann::json recordToJson(MyVar& record) {
 
 HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
     host.os = options_.os;
-    if (options_.dataDir.empty()) stores = std::make_unique<MemoryStoreProvider>();
-    else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir);
+    // ":memory:" keeps the stores in memory, for runs that must leave no trace.
+    if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
+    else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();

@@ -20,7 +20,7 @@ namespace kh {
 
 struct SessionOptions {
     std::string contentDir;  // empty: the default content directory
-    std::string dataDir;     // empty: stores stay in memory (the window uses the XDG data directory)
+    std::string dataDir;     // empty: the game's XDG data directory; ":memory:" keeps stores in memory
     std::string os = "linux";
 };
 
