@@ -78,7 +78,9 @@ TEST(Record, FieldTableNamesEverySavedField) {
     for (const char* name : {"lastFrame", "array", "MArr1", "MArr12", "CutCount", "JoinArr", "ZoomCount"})
         EXPECT_NE(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
     for (auto& f : v.fields())
-        if (std::string(f.name) == "monVal") EXPECT_FALSE(f.saved);
+        if (std::string(f.name) == "monVal") {
+            EXPECT_FALSE(f.saved);
+        }
 }
 
 }  // namespace
