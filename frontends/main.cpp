@@ -5,33 +5,83 @@
 #include <vector>
 
 #include "headless/session.h"
+#include "platform/headless_host.h"
+#ifdef KEYHOLE_HAVE_DESKTOP
+#include "desktop/window.h"
+#endif
 
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: keyhole [--headless --script FILE|-] [--data-dir DIR] [--os NAME] [--content DIR]\n";
+    out << "usage: keyhole [--data-dir DIR] [--os NAME] [--content DIR] [--size WxH]\n"
+           "               (the window; also --speed X --trace --dump-on-exit FILE --frames N --no-vsync)\n"
+           "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
+           "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n";
+}
+
+[[noreturn]] void bad(const std::string& what) {
+    std::cerr << "keyhole: " << what << "\n";
+    std::exit(2);
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t a = 0, b = 0;
+        w = std::stoi(text.substr(0, x), &a);
+        h = std::stoi(text.substr(x + 1), &b);
+        return a == x && b == text.size() - x - 1 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
-    bool headless = false;
-    std::string script, dataDir, os = "linux", contentDir;
+    bool headless = false, outlines = false, trace = false, vsync = true;
+    std::string script, dataDir, os, contentDir, screenshotFile, dumpOnExit;
+    int width = 0, height = 0;
+    double speed = 1;
+    long long frames = 0;
+    bool dataDirGiven = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&](const char* flag) -> std::string {
-            if (i + 1 >= a.size()) {
-                std::cerr << "keyhole: " << flag << " needs a value\n";
-                std::exit(2);
-            }
+            if (i + 1 >= a.size()) bad(std::string(flag) + " needs a value");
             return a[++i];
         };
         if (a[i] == "--headless") headless = true;
         else if (a[i] == "--script") script = value("--script");
-        else if (a[i] == "--data-dir") dataDir = value("--data-dir");
+        else if (a[i] == "--data-dir") dataDir = value("--data-dir"), dataDirGiven = true;
         else if (a[i] == "--os") os = value("--os");
         else if (a[i] == "--content") contentDir = value("--content");
-        else if (a[i] == "--help" || a[i] == "-h") {
+        else if (a[i] == "--screenshot") screenshotFile = value("--screenshot");
+        else if (a[i] == "--outlines") outlines = true;
+        else if (a[i] == "--trace") trace = true;
+        else if (a[i] == "--no-vsync") vsync = false;
+        else if (a[i] == "--dump-on-exit") dumpOnExit = value("--dump-on-exit");
+        else if (a[i] == "--size") {
+            std::string s = value("--size");
+            if (!parseSize(s, width, height)) bad("--size takes WIDTHxHEIGHT, for instance 1280x768, not " + s);
+        } else if (a[i] == "--speed") {
+            std::string s = value("--speed");
+            try {
+                speed = std::stod(s);
+            } catch (const std::exception&) {
+                speed = 0;
+            }
+            if (!(speed > 0 && speed <= 1000)) bad("--speed takes a number above 0, not " + s);
+        } else if (a[i] == "--frames") {
+            std::string s = value("--frames");
+            try {
+                frames = std::stoll(s);
+            } catch (const std::exception&) {
+                frames = 0;
+            }
+            if (frames <= 0) bad("--frames takes a whole number above 0, not " + s);
+        } else if (a[i] == "--help" || a[i] == "-h") {
             usage(std::cout);
             return 0;
         } else {
@@ -40,22 +90,54 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) {
-        std::cerr << "keyhole: this build has no window yet; use --headless --script FILE\n";
-        return 2;
-    }
-    if (script.empty()) {
-        std::cerr << "keyhole: --headless needs --script FILE (or - for standard input)\n";
-        return 2;
-    }
+    if (os.empty()) os = kh::buildOperatingSystem();
     try {
+        if (!screenshotFile.empty()) {
+#ifdef KEYHOLE_HAVE_DESKTOP
+            kh::desktop::ScreenshotOptions o;
+            o.contentDir = contentDir;
+            if (dataDirGiven) o.dataDir = dataDir;
+            o.os = os;
+            o.script = script;
+            o.output = screenshotFile;
+            o.width = width, o.height = height;
+            o.outlines = outlines;
+            return kh::desktop::screenshot(o, std::cout, std::cerr);
+#else
+            bad("this build has no renderer (SDL2 was not found); --screenshot is not available");
+#endif
+        }
+        if (!headless) {
+#ifdef KEYHOLE_HAVE_DESKTOP
+            kh::desktop::WindowOptions o;
+            o.contentDir = contentDir;
+            o.dataDir = dataDir;
+            o.os = os;
+            o.width = width, o.height = height;
+            o.speed = speed;
+            o.trace = trace;
+            o.dumpOnExit = dumpOnExit;
+            o.maxFrames = frames;
+            o.vsync = vsync;
+            try {
+                kh::desktop::WindowSession window(o, std::cout);
+                return window.run();
+            } catch (const std::runtime_error& e) {
+                if (dynamic_cast<const kh::ContentError*>(&e)) throw;
+                std::cerr << "keyhole: " << e.what()
+                          << "; without a display, run keyhole --headless --script FILE, or keyhole --screenshot "
+                             "FILE.png --script FILE for pictures\n";
+                return 1;
+            }
+#else
+            bad("this build has no window (SDL2 was not found); use --headless --script FILE");
+#endif
+        }
+        if (script.empty()) bad("--headless needs --script FILE (or - for standard input)");
         kh::HeadlessSession session({contentDir, dataDir, os});
         if (script == "-") return session.run(std::cin, std::cout, std::cerr);
         std::ifstream in(script);
-        if (!in) {
-            std::cerr << "keyhole: cannot read script " << script << "\n";
-            return 2;
-        }
+        if (!in) bad("cannot read script " + script);
         return session.run(in, std::cout, std::cerr);
     } catch (const kh::ContentError& e) {
         std::cerr << "keyhole: " << e.what() << "\n";

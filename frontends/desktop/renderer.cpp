@@ -1,0 +1,443 @@
+#include "desktop/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <stb_image_write.h>
+
+#include "platform/sim_ads.h"
+
+namespace kh::desktop {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kCornerSegments = 8;
+constexpr int kEllipseSegments = 64;
+constexpr std::size_t kMaxTextImages = 400;
+
+void walk(const Clip& c, double px, double py, double ps, double pa, std::vector<DrawItem>& out) {
+    if (!c.visible) return;
+    double a = pa * c.alpha;
+    if (a <= 0) return;
+    double ox = px + c.x * ps, oy = py + c.y * ps, s = ps * c.scale;
+    if (c.glow) {
+        Rect b = c.subtreeBounds(false);
+        if (!b.empty()) {
+            DrawItem g;
+            g.kind = DrawItem::Kind::Glow;
+            g.box = {ox + b.x * s, oy + b.y * s, b.w * s, b.h * s};
+            g.alpha = a;
+            out.push_back(std::move(g));
+        }
+    }
+    int frame = c.currentFrame();
+    for (auto& layer : c.clipClass().art) {
+        if (frame < layer.from || frame > layer.to) continue;
+        for (auto& sh : layer.shapes) {
+            DrawItem d;
+            d.shape = &sh;
+            d.ox = ox, d.oy = oy, d.s = s, d.alpha = a;
+            if (sh.kind == Shape::Kind::Text) {
+                d.text = sh.bindText ? c.text : sh.text;
+                if (d.text.empty()) continue;
+            }
+            out.push_back(std::move(d));
+        }
+    }
+    for (auto& k : c.children()) walk(*k, ox, oy, s, a, out);
+}
+
+bool within(const Clip* inner, const Clip* outer) {
+    for (const Clip* c = inner; c; c = c->parent())
+        if (c == outer) return true;
+    return false;
+}
+
+std::uint64_t mix(std::uint64_t h, const void* data, std::size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+template <class T>
+std::uint64_t mixValue(std::uint64_t h, const T& v) {
+    return mix(h, &v, sizeof v);
+}
+
+// Corners of a rounded rectangle, clockwise from the top-left arc; always the
+// same number of points, so an inset copy pairs up point by point.
+std::vector<SDL_FPoint> roundedRect(double x, double y, double w, double h, double r) {
+    r = std::clamp(r, 0.0, std::min(w, h) / 2);
+    std::vector<SDL_FPoint> pts;
+    pts.reserve(4 * (kCornerSegments + 1));
+    const double cx[4] = {x + r, x + w - r, x + w - r, x + r};
+    const double cy[4] = {y + r, y + r, y + h - r, y + h - r};
+    for (int corner = 0; corner < 4; ++corner) {
+        double start = kPi + corner * kPi / 2;
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            double t = start + (kPi / 2) * i / kCornerSegments;
+            pts.push_back({static_cast<float>(cx[corner] + r * std::cos(t)),
+                           static_cast<float>(cy[corner] + r * std::sin(t))});
+        }
+    }
+    return pts;
+}
+
+std::vector<SDL_FPoint> ellipse(double x, double y, double w, double h) {
+    std::vector<SDL_FPoint> pts;
+    pts.reserve(kEllipseSegments);
+    double rx = w / 2, ry = h / 2;
+    for (int i = 0; i < kEllipseSegments; ++i) {
+        double t = 2 * kPi * i / kEllipseSegments;
+        pts.push_back({static_cast<float>(x + rx + rx * std::cos(t)), static_cast<float>(y + ry + ry * std::sin(t))});
+    }
+    return pts;
+}
+
+SDL_Color colour(const Colour& c, double alpha) {
+    return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(std::clamp(c.a * alpha, 0.0, 255.0)))};
+}
+
+}  // namespace
+
+std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& options) {
+    std::vector<DrawItem> out;
+    if (!scene.started()) return out;
+    walk(scene.root(), 0, 0, 1, 1, out);
+    if (options.outlines) {
+        for (const Clip* c : reactiveClips(scene)) {
+            DrawItem d;
+            d.kind = DrawItem::Kind::Outline;
+            d.box = c->stageBounds();
+            out.push_back(std::move(d));
+        }
+    }
+    if (options.ads) {
+        if (options.ads->bannerShown()) {
+            DrawItem d;
+            d.kind = DrawItem::Kind::Banner;
+            d.box = {options.ads->bannerX(), options.ads->bannerY(), scene.width - options.ads->bannerX(),
+                     SimulatedAdService::kBannerHeight};
+            out.push_back(std::move(d));
+        }
+        if (options.ads->interstitialShowing()) {
+            DrawItem d;
+            d.kind = DrawItem::Kind::Interstitial;
+            d.box = {0, 0, scene.width, scene.height};
+            out.push_back(std::move(d));
+        }
+    }
+    return out;
+}
+
+std::uint64_t fingerprint(const std::vector<DrawItem>& items) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (auto& d : items) {
+        h = mixValue(h, d.kind);
+        h = mixValue(h, d.shape);
+        h = mixValue(h, d.ox);
+        h = mixValue(h, d.oy);
+        h = mixValue(h, d.s);
+        h = mixValue(h, d.alpha);
+        h = mix(h, d.text.data(), d.text.size());
+        h = mixValue(h, d.box.x);
+        h = mixValue(h, d.box.y);
+        h = mixValue(h, d.box.w);
+        h = mixValue(h, d.box.h);
+    }
+    return h;
+}
+
+std::vector<const Clip*> reactiveClips(const Scene& scene) {
+    std::vector<const Clip*> out;
+    if (!scene.started()) return out;
+    constexpr int kSamples = 7;  // per side: catches shapes with holes and overlaps
+    scene.forEach([&](Clip& c) {
+        if (!c.onPress && !c.onClick) return;
+        if (!c.visibleOnStage()) return;
+        Rect b = c.stageBounds();
+        if (b.empty()) return;
+        for (int i = 0; i < kSamples * kSamples; ++i) {
+            double x = b.x + b.w * ((i % kSamples) + 0.5) / kSamples;
+            double y = b.y + b.h * ((i / kSamples) + 0.5) / kSamples;
+            if (within(scene.hitTest(x, y), &c)) {
+                out.push_back(&c);
+                return;
+            }
+        }
+    });
+    return out;
+}
+
+std::string findFont() {
+    if (const char* env = std::getenv("KEYHOLE_FONT"); env && *env) {
+        return std::filesystem::exists(env) ? std::string(env) : std::string();
+    }
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                          "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
+        if (std::filesystem::exists(p)) return p;
+    }
+    return {};
+}
+
+Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : r_(renderer), fontPath_(std::move(fontPath)) {
+    if (!TTF_WasInit() && TTF_Init() != 0) fontPath_.clear();
+}
+
+Painter::~Painter() {
+    for (auto& [key, img] : images_) SDL_DestroyTexture(img.texture);
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+}
+
+void Painter::paint(const std::vector<DrawItem>& items, double stageWidth, double stageHeight) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    sx_ = stageWidth > 0 ? w / stageWidth : 1;
+    sy_ = stageHeight > 0 ? h / stageHeight : 1;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    for (auto& d : items) {
+        switch (d.kind) {
+            case DrawItem::Kind::Shape:
+                if (d.shape->kind == Shape::Kind::Text) text(d);
+                else shape(d);
+                break;
+            case DrawItem::Kind::Glow: glow(d.box); break;
+            case DrawItem::Kind::Outline: outline(d.box); break;
+            case DrawItem::Kind::Banner: banner(d.box, false); break;
+            case DrawItem::Kind::Interstitial: banner(d.box, true); break;
+        }
+    }
+}
+
+void Painter::shape(const DrawItem& d) {
+    const Shape& sh = *d.shape;
+    // Geometry in the clip's units, mapped to output pixels at the end.
+    auto toPixels = [&](std::vector<SDL_FPoint> pts) {
+        for (auto& p : pts) {
+            p.x = static_cast<float>((d.ox + p.x * d.s) * sx_);
+            p.y = static_cast<float>((d.oy + p.y * d.s) * sy_);
+        }
+        return pts;
+    };
+    if (sh.kind == Shape::Kind::Line) {
+        if (!sh.stroke && !sh.fill) return;
+        SDL_Color c = colour(sh.stroke ? *sh.stroke : *sh.fill, d.alpha);
+        line((d.ox + sh.x * d.s) * sx_, (d.oy + sh.y * d.s) * sy_, (d.ox + sh.w * d.s) * sx_,
+             (d.oy + sh.h * d.s) * sy_, std::max(1.0, sh.strokeWidth * d.s * (sx_ + sy_) / 2), c);
+        return;
+    }
+    auto outlineAt = [&](double inset) {
+        double x = sh.x + inset, y = sh.y + inset, w = sh.w - 2 * inset, h = sh.h - 2 * inset;
+        if (sh.kind == Shape::Kind::Ellipse) return ellipse(x, y, std::max(w, 0.0), std::max(h, 0.0));
+        return roundedRect(x, y, std::max(w, 0.0), std::max(h, 0.0), std::max(sh.radius - inset, 0.0));
+    };
+    if (sh.fill) polygon(toPixels(outlineAt(0)), colour(*sh.fill, d.alpha));
+    if (sh.stroke && sh.strokeWidth > 0) {
+        // At least one output pixel wide, so thin frames stay visible when the window is small.
+        double half = std::max(sh.strokeWidth / 2, 0.5 / (d.s * std::min(sx_, sy_)));
+        ring(toPixels(outlineAt(-half)), toPixels(outlineAt(half)), colour(*sh.stroke, d.alpha));
+    }
+}
+
+void Painter::text(const DrawItem& d) {
+    const Shape& sh = *d.shape;
+    SDL_Color c = colour(sh.fill ? *sh.fill : Colour{255, 255, 255, 255}, d.alpha);
+    double x = (d.ox + sh.x * d.s) * sx_, y = (d.oy + sh.y * d.s) * sy_;
+    double w = sh.w * d.s * sx_, h = sh.h * d.s * sy_;
+    int px = static_cast<int>(std::lround(sh.size * d.s * sy_));
+    if (px < 1 || c.a == 0) return;
+    const TextImage* img = image(d.text, px);
+    if (!img) return;
+    // The text follows the stage's stretch; too wide for its box, it shrinks.
+    double tw = img->w * (sx_ / sy_), th = img->h;
+    if (w > 0 && tw > w) {
+        double k = w / tw;
+        tw *= k, th *= k;
+    }
+    double tx = x + (w - tw) / 2;
+    if (sh.align == "left") tx = x;
+    else if (sh.align == "right") tx = x + w - tw;
+    double ty = y + (h - th) / 2;
+    SDL_FRect dst{static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(tw), static_cast<float>(th)};
+    SDL_SetTextureColorMod(img->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(img->texture, c.a);
+    SDL_RenderCopyF(r_, img->texture, nullptr, &dst);
+}
+
+void Painter::label(const std::string& words, double x, double y, double w, double h, double size, SDL_Color c) {
+    Shape sh;
+    sh.kind = Shape::Kind::Text;
+    sh.x = x, sh.y = y, sh.w = w, sh.h = h, sh.size = size;
+    sh.fill = Colour{c.r, c.g, c.b, c.a};
+    DrawItem d;
+    d.shape = &sh;
+    d.text = words;
+    text(d);
+}
+
+void Painter::glow(const Rect& b) {
+    // A soft warm halo just outside the clip.
+    const Uint8 alphas[3] = {170, 100, 45};
+    for (int i = 0; i < 3; ++i) {
+        double in = 1 + 2 * i, out = in + 2;
+        auto ringAt = [&](double grow) {
+            auto pts = roundedRect(b.x - grow, b.y - grow, b.w + 2 * grow, b.h + 2 * grow, 4 + grow);
+            for (auto& p : pts) p.x = static_cast<float>(p.x * sx_), p.y = static_cast<float>(p.y * sy_);
+            return pts;
+        };
+        ring(ringAt(out), ringAt(in), {255, 225, 110, alphas[i]});
+    }
+}
+
+void Painter::outline(const Rect& b) {
+    // Two output pixels of bright magenta over one of black: visible on any art.
+    auto ringPx = [&](double grow) {
+        auto pts = roundedRect(b.x * sx_ - grow, b.y * sy_ - grow, b.w * sx_ + 2 * grow, b.h * sy_ + 2 * grow, 0);
+        return pts;
+    };
+    ring(ringPx(3), ringPx(2), {0, 0, 0, 220});
+    ring(ringPx(2), ringPx(0), {255, 60, 220, 255});
+}
+
+void Painter::banner(const Rect& b, bool fullScreen) {
+    auto pts = roundedRect(b.x * sx_, b.y * sy_, b.w * sx_, b.h * sy_, 0);
+    polygon(pts, fullScreen ? SDL_Color{30, 30, 36, 245} : SDL_Color{235, 235, 225, 255});
+    if (fullScreen) {
+        label("Advertisement", b.x, b.y + b.h / 2 - 60, b.w, 60, 40, {230, 230, 230, 255});
+        label("tap anywhere to close", b.x, b.y + b.h / 2 + 10, b.w, 40, 22, {180, 180, 190, 255});
+    } else {
+        label("Advertisement", b.x, b.y, b.w, b.h, 18, {60, 60, 60, 255});
+    }
+}
+
+TTF_Font* Painter::font(int px) {
+    if (fontPath_.empty()) return nullptr;
+    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), px);
+    if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+    fonts_[px] = f;
+    return f;
+}
+
+const Painter::TextImage* Painter::image(const std::string& words, int px) {
+    std::string key = std::to_string(px) + ":" + words;
+    if (auto it = images_.find(key); it != images_.end()) {
+        recent_.splice(recent_.begin(), recent_, it->second.use);
+        return &it->second;
+    }
+    TTF_Font* f = font(px);
+    if (!f) return nullptr;
+    // Drawn white; the colour comes from the texture's colour modulation.
+    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, words.c_str(), {255, 255, 255, 255}, 0);
+    if (!surf) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
+    TextImage img{tex, surf->w, surf->h, {}};
+    SDL_FreeSurface(surf);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // stretched text stays smooth
+    if (images_.size() >= kMaxTextImages) {
+        auto old = images_.find(recent_.back());
+        SDL_DestroyTexture(old->second.texture);
+        images_.erase(old);
+        recent_.pop_back();
+    }
+    recent_.push_front(key);
+    img.use = recent_.begin();
+    return &images_.emplace(key, img).first->second;
+}
+
+void Painter::polygon(const std::vector<SDL_FPoint>& pts, SDL_Color c) {
+    if (pts.size() < 3 || c.a == 0) return;
+    SDL_FPoint centre{0, 0};
+    for (auto& p : pts) centre.x += p.x, centre.y += p.y;
+    centre.x /= static_cast<float>(pts.size());
+    centre.y /= static_cast<float>(pts.size());
+    std::vector<SDL_Vertex> v;
+    v.reserve(pts.size() + 1);
+    v.push_back({centre, c, {0, 0}});
+    for (auto& p : pts) v.push_back({p, c, {0, 0}});
+    std::vector<int> idx;
+    idx.reserve(pts.size() * 3);
+    for (int i = 0; i < static_cast<int>(pts.size()); ++i) {
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % static_cast<int>(pts.size()));
+    }
+    SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Painter::ring(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner, SDL_Color c) {
+    if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
+    int n = static_cast<int>(outer.size());
+    std::vector<SDL_Vertex> v;
+    v.reserve(2 * n);
+    for (auto& p : outer) v.push_back({p, c, {0, 0}});
+    for (auto& p : inner) v.push_back({p, c, {0, 0}});
+    std::vector<int> idx;
+    idx.reserve(6 * n);
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        // Two triangles per edge; degenerate edges (square corners) add nothing.
+        idx.insert(idx.end(), {i, j, n + j, i, n + j, n + i});
+    }
+    SDL_RenderGeometry(r_, nullptr, v.data(), 2 * n, idx.data(), static_cast<int>(idx.size()));
+}
+
+void Painter::line(double x1, double y1, double x2, double y2, double width, SDL_Color c) {
+    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len <= 0 || c.a == 0) return;
+    double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+    auto pt = [](double x, double y) { return SDL_FPoint{static_cast<float>(x), static_cast<float>(y)}; };
+    SDL_Vertex v[4] = {{pt(x1 + nx, y1 + ny), c, {0, 0}},
+                       {pt(x2 + nx, y2 + ny), c, {0, 0}},
+                       {pt(x2 - nx, y2 - ny), c, {0, 0}},
+                       {pt(x1 - nx, y1 - ny), c, {0, 0}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+SurfacePtr renderPicture(const Scene& scene, int width, int height, const DisplayOptions& options,
+                         const std::string& fontPath, std::string& err) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+    if (!surface) {
+        err = std::string("cannot make a picture: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface.get());
+    if (!r) {
+        err = std::string("cannot draw a picture: ") + SDL_GetError();
+        return nullptr;
+    }
+    {
+        Painter painter(r, fontPath);
+        painter.paint(displayList(scene, options), scene.width, scene.height);
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyRenderer(r);
+    return surface;
+}
+
+bool writePng(SDL_Surface* surface, const std::string& path, std::string& err) {
+    SurfacePtr rgb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0));
+    if (!rgb) {
+        err = std::string("cannot convert the picture: ") + SDL_GetError();
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), rgb->w, rgb->h, 3, rgb->pixels, rgb->pitch)) {
+        err = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kh::desktop

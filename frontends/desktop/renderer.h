@@ -1,0 +1,106 @@
+#pragma once
+// Draws the scene tree's placeholder art with an SDL renderer: filled and
+// outlined shapes, text, alpha, scale, the glow mark and drawing order, with
+// the stage stretched over the whole output in both directions.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/clip.h"
+#include "platform/content.h"
+#include "platform/scene.h"
+
+namespace kh {
+class SimulatedAdService;
+}
+
+namespace kh::desktop {
+
+// One thing to draw, in stage units, in drawing order.
+struct DrawItem {
+    enum class Kind { Shape, Glow, Outline, Banner, Interstitial };
+    Kind kind = Kind::Shape;
+    const Shape* shape = nullptr;  // Shape
+    double ox = 0, oy = 0, s = 1;  // Shape: origin and scale of the clip on stage
+    double alpha = 1;
+    std::string text;  // Shape: the words of a text shape
+    Rect box;          // Glow, Outline, Banner: the area on stage
+};
+
+struct DisplayOptions {
+    bool outlines = false;                      // mark what reacts to a tap now
+    const SimulatedAdService* ads = nullptr;    // draws its banner and interstitial
+};
+
+// What the scene shows now, back to front.
+std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& options = {});
+// Changes whenever the picture would change.
+std::uint64_t fingerprint(const std::vector<DrawItem>& items);
+
+// The clips a tap would reach right now: armed with a press or click handler,
+// on screen, and the topmost taker of input somewhere on their area.
+std::vector<const Clip*> reactiveClips(const Scene& scene);
+
+// The font for text: $KEYHOLE_FONT, else DejaVu Sans where Debian puts it.
+// Empty when none is found.
+std::string findFont();
+
+class Painter {
+public:
+    // An empty font path draws no text (said once on stderr by the caller).
+    Painter(SDL_Renderer* renderer, std::string fontPath);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    bool hasFont() const { return !fontPath_.empty(); }
+    // Clears the output and draws the items over it, the stage stretched to
+    // the renderer's output size.
+    void paint(const std::vector<DrawItem>& items, double stageWidth, double stageHeight);
+
+private:
+    struct TextImage {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::list<std::string>::iterator use;
+    };
+    void shape(const DrawItem& item);
+    void text(const DrawItem& item);
+    void glow(const Rect& box);
+    void outline(const Rect& box);
+    void banner(const Rect& box, bool fullScreen);
+    void label(const std::string& words, double x, double y, double w, double h, double size, SDL_Color c);
+    TTF_Font* font(int px);
+    const TextImage* image(const std::string& words, int px);
+    void polygon(const std::vector<SDL_FPoint>& pts, SDL_Color c);
+    void ring(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner, SDL_Color c);
+    void line(double x1, double y1, double x2, double y2, double width, SDL_Color c);
+
+    SDL_Renderer* r_;
+    std::string fontPath_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, TextImage> images_;
+    std::list<std::string> recent_;  // most recently used first
+    double sx_ = 1, sy_ = 1;
+};
+
+// A picture of the scene as the window would show it, drawn by the software
+// renderer (the same bytes on every run). Returns nullptr with err set when
+// the surface cannot be made.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+SurfacePtr renderPicture(const Scene& scene, int width, int height, const DisplayOptions& options,
+                         const std::string& fontPath, std::string& err);
+
+// Writes the surface as a PNG file; false with err set on failure.
+bool writePng(SDL_Surface* surface, const std::string& path, std::string& err);
+
+}  // namespace kh::desktop

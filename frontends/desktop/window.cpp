@@ -1,0 +1,291 @@
+#include "desktop/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "headless/session.h"
+#include "platform/sqlite_store.h"
+#include "platform/store.h"
+
+namespace kh::desktop {
+
+void DesktopHost::keepScreenOn(bool on) {
+    screenOn_ = on;
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+HardwareKey hardwareKeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return HardwareKey::Back;
+        case SDLK_F1:
+        case SDLK_MENU:
+        case SDLK_APPLICATION: return HardwareKey::Menu;
+        case SDLK_F3:
+        case SDLK_AC_SEARCH:
+        case SDLK_FIND: return HardwareKey::Search;
+        default: return HardwareKey::Other;
+    }
+}
+
+namespace {
+
+std::unique_ptr<StoreProvider> makeStores(const std::string& dataDir) {
+    if (dataDir == ":memory:") return std::make_unique<MemoryStoreProvider>();
+    return std::make_unique<SqliteStoreProvider>(dataDir.empty() ? defaultDataDir() : dataDir);
+}
+
+}  // namespace
+
+WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
+    : options_(std::move(options)), trace_(trace), host_(options_.os) {
+    content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+    content_.validate();
+    stores_ = makeStores(options_.dataDir);
+
+    // The game itself decides when the screen saver is held off.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
+    int w = options_.width > 0 ? options_.width : 800;
+    int h = options_.height > 0 ? options_.height : 480;
+    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window (" + why + ")");
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw std::runtime_error("cannot draw in the window (" + why + ")");
+    }
+    std::string font = findFont();
+    if (font.empty())
+        std::cerr << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
+    painter_ = std::make_unique<Painter>(renderer_, font);
+
+    sound_ = std::make_unique<MixerSound>();
+    ads_ = std::make_unique<SimulatedAdService>(scheduler_);
+    game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
+    game_->start();
+}
+
+WindowSession::~WindowSession() {
+    game_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    sound_.reset();
+    SDL_Quit();
+}
+
+int WindowSession::run() {
+    Uint64 last = SDL_GetTicks64();
+    double carry = 0;
+    for (;;) {
+        Uint64 now = SDL_GetTicks64();
+        // A long stall (the machine slept) does not replay minutes of game.
+        double ms = static_cast<double>(std::min<Uint64>(now - last, 1000)) * options_.speed + carry;
+        last = now;
+        auto whole = static_cast<std::int64_t>(ms);
+        carry = ms - static_cast<double>(whole);
+        if (!step(whole)) break;
+        // Sleep until the next frame is due or something happens.
+        double untilFrame = static_cast<double>(scheduler_.nextFrameTime() - scheduler_.now()) - carry;
+        int wait = static_cast<int>(std::clamp(std::ceil(untilFrame / options_.speed), 1.0, 1000.0));
+        SDL_WaitEventTimeout(nullptr, wait);
+    }
+    return 0;
+}
+
+bool WindowSession::step(std::int64_t elapsedMs) {
+    SDL_Event e;
+    while (!over_ && SDL_PollEvent(&e)) handle(e);
+    if (over_) return false;
+    if (elapsedMs > 0) game_->advance(elapsedMs);
+    urls_.reap();
+    if (options_.trace) {
+        Clip& top = game_->scene.root();
+        if (top.currentFrame() != lastFrame_) {
+            lastFrame_ = top.currentFrame();
+            trace_ << "frame " << lastFrame_ << " " << top.currentLabel() << std::endl;
+        }
+    }
+    if (host_.quitRequested()) {
+        finish();
+        return false;
+    }
+    present(false);
+    if (options_.maxFrames > 0 && presented_ >= options_.maxFrames) {
+        finish();
+        return false;
+    }
+    return true;
+}
+
+void WindowSession::present(bool force) {
+    auto items = displayList(game_->scene, {outlines_, ads_.get()});
+    std::uint64_t fp = fingerprint(items);
+    if (!force && !exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
+    painter_->paint(items, game_->scene.width, game_->scene.height);
+    SDL_RenderPresent(renderer_);
+    shown_ = fp;
+    exposed_ = false;
+    if (presented_++ == 0 && options_.trace) trace_ << "presented" << std::endl;
+}
+
+void WindowSession::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: finish(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: finish(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: deactivate(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: activate(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: exposed_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_h) {
+                outlines_ = true;
+                break;
+            }
+            HardwareKey k = hardwareKeyOf(e.key.keysym.sym);
+            if (k == HardwareKey::Other) break;
+            // The back key closes a showing advert first, as on a phone.
+            if (k == HardwareKey::Back && ads_->interstitialShowing()) ads_->closeInterstitial();
+            else game_->key(k);
+            break;
+        }
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_h) outlines_ = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come as finger events; the mouse copies SDL makes of them are left out.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pointer(e.button.x, e.button.y, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            bool down = e.type == SDL_FINGERDOWN;
+            if (down && fingerDown_) break;  // only the first finger on the screen counts
+            if (!down && (!fingerDown_ || e.tfinger.fingerId != primaryFinger_)) break;
+            fingerDown_ = down;
+            primaryFinger_ = e.tfinger.fingerId;
+            int w = 1, h = 1;
+            SDL_GetWindowSize(window_, &w, &h);
+            pointer(e.tfinger.x * w, e.tfinger.y * h, down);
+            break;
+        }
+        default: break;
+    }
+}
+
+void WindowSession::pointer(double wx, double wy, bool down) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    Scene& scene = game_->scene;
+    // The stage fills the window exactly, anchored at the top-left corner.
+    double x = wx * scene.width / std::max(w, 1), y = wy * scene.height / std::max(h, 1);
+    if (ads_->interstitialShowing()) {
+        if (!down) ads_->closeInterstitial();
+        return;
+    }
+    if (ads_->bannerShown() && y >= ads_->bannerY() && y < ads_->bannerY() + SimulatedAdService::kBannerHeight &&
+        x >= ads_->bannerX())
+        return;  // the banner takes taps on itself
+    if (down) scene.pointerDown(x, y);
+    else scene.pointerUp(x, y);
+}
+
+void WindowSession::activate() {
+    if (active_ || over_) return;
+    active_ = true;
+    game_->activate();
+}
+
+void WindowSession::deactivate() {
+    if (!active_) return;
+    active_ = false;
+    game_->deactivate();
+}
+
+void WindowSession::finish() {
+    if (over_) return;
+    // Closing is a deactivation first, so the game is saved.
+    deactivate();
+    over_ = true;
+    urls_.reap();
+    if (!options_.dumpOnExit.empty()) {
+        std::ofstream out(options_.dumpOnExit);
+        out << dump().dump() << "\n";
+        if (!out) std::cerr << "keyhole: cannot write " << options_.dumpOnExit << "\n";
+    }
+}
+
+nlohmann::json WindowSession::dump() {
+    Clip& top = game_->scene.root();
+    nlohmann::json j;
+    j["frame"] = top.currentFrame();
+    j["label"] = top.currentLabel();
+    j["input_enabled"] = game_->ads->inputEnabled();
+    j["time_ms"] = scheduler_.now();
+    j["active"] = active_;
+    j["screen_on"] = host_.screenOn();
+    j["presented"] = presented_;
+    j["sound"] = sound_->silent() ? "silent" : "on";
+    j["MyVar"] = recordToJson(game_->MyVar);
+    nlohmann::json fields;
+    game_->ads->dumpFields(fields);
+    j["Ads"] = fields;
+    return j;
+}
+
+int screenshot(const ScreenshotOptions& o, std::ostream& out, std::ostream& err) {
+    HeadlessSession session({o.contentDir, o.dataDir, o.os});
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            err << "keyhole: cannot read script " << o.script << "\n";
+            return 2;
+        }
+        if (int rc = session.run(in, out, err); rc != 0) return rc;
+    }
+    std::string font = findFont();
+    if (font.empty()) err << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
+    Scene& scene = session.game().scene;
+    int w = o.width > 0 ? o.width : static_cast<int>(scene.width);
+    int h = o.height > 0 ? o.height : static_cast<int>(scene.height);
+    DisplayOptions show{o.outlines, dynamic_cast<const SimulatedAdService*>(session.adService.get())};
+    std::string why;
+    SurfacePtr picture = renderPicture(scene, w, h, show, font, why);
+    if (!picture || !writePng(picture.get(), o.output, why)) {
+        err << "keyhole: " << why << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kh::desktop

@@ -1,0 +1,130 @@
+#pragma once
+// The game in an SDL window: real services, mouse and touch input, window
+// events as the app's lifecycle, keys as the hardware keys, and the picture
+// redrawn at the game's frame rate whenever it changes.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <nlohmann/json_fwd.hpp>
+
+#include "desktop/renderer.h"
+#include "desktop/sound.h"
+#include "platform/content.h"
+#include "platform/linux_network.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+#include "platform/sim_ads.h"
+#include "platform/store.h"
+#include "platform/url_opener.h"
+#include "shell/game.h"
+
+namespace kh::desktop {
+
+// The application host of the window: the screen saver is held off while the
+// game asks for the screen to stay on.
+class DesktopHost : public AppHost {
+public:
+    explicit DesktopHost(std::string os) : os_(std::move(os)) {}
+    void keepScreenOn(bool on) override;
+    void quit() override { quitRequested_ = true; }
+    std::string operatingSystem() const override { return os_; }
+    bool quitRequested() const { return quitRequested_; }
+    bool screenOn() const { return screenOn_; }
+
+private:
+    std::string os_;
+    bool quitRequested_ = false;
+    bool screenOn_ = false;
+};
+
+struct WindowOptions {
+    std::string contentDir;  // empty: the default content directory
+    std::string dataDir;     // empty: the game's data directory; ":memory:" keeps nothing
+    std::string os = "linux";
+    int width = 0, height = 0;  // window size in pixels; 0: the stage size
+    double speed = 1;           // game time per real time (tests and benchmarks)
+    bool trace = false;         // prints "frame N LABEL" on stdout when the screen changes
+    std::string dumpOnExit;     // writes the final state as JSON there
+    std::int64_t maxFrames = 0; // quits after this many presented pictures (benchmarks)
+    bool vsync = true;
+};
+
+// Keys the game treats as hardware keys.
+HardwareKey hardwareKeyOf(SDL_Keycode key);
+
+class WindowSession {
+public:
+    // Opens the window; throws std::runtime_error when there is no display,
+    // ContentError when the content is broken.
+    explicit WindowSession(WindowOptions options, std::ostream& trace);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Runs until the window closes or the game quits; returns the exit code.
+    int run();
+    // One turn of the loop: the waiting events, elapsedMs of game time, and
+    // the picture if it changed. False once the session is over.
+    bool step(std::int64_t elapsedMs);
+    void handle(const SDL_Event& e);
+
+    Game& game() { return *game_; }
+    SimulatedAdService& ads() { return *ads_; }
+    MixerSound& sound() { return *sound_; }
+    DesktopHost& host() { return host_; }
+    bool active() const { return active_; }
+    bool outlines() const { return outlines_; }
+    std::int64_t presentedFrames() const { return presented_; }
+    SDL_Window* window() const { return window_; }
+    nlohmann::json dump();
+
+private:
+    void pointer(double wx, double wy, bool down);
+    void activate();
+    void deactivate();
+    void finish();
+    void present(bool force);
+
+    WindowOptions options_;
+    std::ostream& trace_;
+    Scheduler scheduler_;
+    ContentLibrary content_;
+    std::unique_ptr<StoreProvider> stores_;
+    LinuxNetworkInfo network_;
+    SystemUrlOpener urls_;
+    DesktopHost host_;
+    std::unique_ptr<SimulatedAdService> ads_;
+    std::unique_ptr<MixerSound> sound_;
+    std::unique_ptr<Game> game_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Painter> painter_;
+    bool active_ = false;
+    bool outlines_ = false;
+    bool over_ = false;
+    bool pointerDown_ = false;
+    SDL_FingerID primaryFinger_ = 0;
+    bool fingerDown_ = false;
+    std::uint64_t shown_ = 0;  // fingerprint of the picture on screen
+    bool exposed_ = true;
+    std::int64_t presented_ = 0;
+    int lastFrame_ = 0;
+    double pendingMs_ = 0;
+};
+
+// --screenshot: runs the script headless and writes the picture at its end.
+// Returns the exit code; trouble goes to err as one line.
+struct ScreenshotOptions {
+    std::string contentDir, dataDir = ":memory:", os = "linux";
+    std::string script;  // empty: no commands, the loader's first picture
+    std::string output;
+    int width = 0, height = 0;
+    bool outlines = false;
+};
+int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kh::desktop
