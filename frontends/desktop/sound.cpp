@@ -1,6 +1,7 @@
 #include "desktop/sound.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <SDL.h>
@@ -16,8 +17,32 @@ std::string defaultSoundDir() {
 #endif
 }
 
+namespace {
+
+// Whether this machine could have a sound device at all: sound hardware, a
+// sound server, or a driver chosen by hand. Servers and containers have none,
+// and asking the sound library there fills the terminal with its complaints.
+bool soundDeviceLikely() {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    if (std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        std::string dir = run;
+        for (const char* sock : {"/pulse/native", "/pipewire-0"})
+            if (std::filesystem::exists(dir + sock, ec)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 MixerSound::MixerSound(std::string soundDir, Reporter report) : dir_(std::move(soundDir)), report_(std::move(report)) {
     if (!report_) report_ = [](const std::string& line) { std::cerr << "keyhole: " << line << "\n"; };
+    if (!soundDeviceLikely()) {
+        report_("no sound device (no sound hardware or sound server found); playing silent");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         report_(std::string("no sound device (") + SDL_GetError() + "); playing silent");
         return;
