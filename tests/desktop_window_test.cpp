@@ -1,0 +1,274 @@
+// The window session driven by SDL events (the dummy video driver): mouse and
+// touch input with the stage stretched over the window, window events as the
+// app's lifecycle, keys, and the game's sounds through the mixer.
+#ifdef KEYHOLE_HAVE_DESKTOP
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/window.h"
+#include "run_binary.h"
+
+namespace kh::desktop {
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        dataDir = test::freshDir("window");
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    std::unique_ptr<WindowSession> open(int w = 400, int h = 240) {
+        WindowOptions o;
+        o.dataDir = dataDir;
+        o.width = w, o.height = h;
+        o.vsync = false;
+        auto s = std::make_unique<WindowSession>(o, trace);
+        EXPECT_TRUE(s->step(0));
+        return s;
+    }
+    // Window pixels of the centre of a clip on the top-level clip.
+    static SDL_FPoint centre(WindowSession& s, const std::string& path) {
+        Clip* c = s.game().scene.root().find(path);
+        EXPECT_TRUE(c) << path;
+        if (!c) return {0, 0};
+        Rect b = c->stageBounds();
+        int w, h;
+        SDL_GetWindowSize(s.window(), &w, &h);
+        return {static_cast<float>((b.x + b.w / 2) * w / 800), static_cast<float>((b.y + b.h / 2) * h / 480)};
+    }
+    static void mouse(SDL_FPoint p, bool down, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = static_cast<int>(p.x), e.button.y = static_cast<int>(p.y);
+        SDL_PushEvent(&e);
+    }
+    static void click(SDL_FPoint p) {
+        mouse(p, true);
+        mouse(p, false);
+    }
+    static void finger(WindowSession& s, SDL_FingerID id, SDL_FPoint p, bool down) {
+        int w, h;
+        SDL_GetWindowSize(s.window(), &w, &h);
+        SDL_Event e{};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = p.x / static_cast<float>(w), e.tfinger.y = p.y / static_cast<float>(h);
+        SDL_PushEvent(&e);
+    }
+    static void window(WindowSession& s, SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(s.window());
+        SDL_PushEvent(&e);
+    }
+    static void key(SDL_Keycode k, bool down = true) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+    static int frame(WindowSession& s) { return s.game().scene.root().currentFrame(); }
+
+    std::string dataDir;
+    std::ostringstream trace;
+};
+
+TEST_F(Window, MouseAndPrimaryTouchPlayThroughToTheWallsAtAnyWindowSize) {
+    auto s = open(400, 240);
+    ASSERT_TRUE(s->step(7000));
+    ASSERT_EQ(2, frame(*s)) << "loader done";
+
+    click(centre(*s, "play_btn"));  // in a window half the stage's size
+    ASSERT_TRUE(s->step(100));
+    ASSERT_EQ(3, frame(*s));
+
+    // A second finger is not the pointer: its tap on the button does nothing.
+    finger(*s, 1, {10, 10}, true);
+    finger(*s, 2, centre(*s, "next_btn"), true);
+    finger(*s, 2, centre(*s, "next_btn"), false);
+    finger(*s, 1, {10, 10}, false);
+    ASSERT_TRUE(s->step(100));
+    EXPECT_EQ(3, frame(*s));
+    // The mouse copies SDL makes of touches are not a second pointer either.
+    mouse(centre(*s, "next_btn"), true, SDL_TOUCH_MOUSEID);
+    ASSERT_TRUE(s->step(100));
+    EXPECT_EQ(3, frame(*s));
+
+    finger(*s, 7, centre(*s, "next_btn"), true);
+    finger(*s, 7, centre(*s, "next_btn"), false);
+    ASSERT_TRUE(s->step(3000));
+    ASSERT_EQ(4, frame(*s)) << "first wall";
+
+    // Resized to another shape, the stage still fills the window exactly.
+    SDL_SetWindowSize(s->window(), 1000, 300);
+    window(*s, SDL_WINDOWEVENT_RESIZED);
+    mouse(centre(*s, "Right_btn"), true);
+    ASSERT_TRUE(s->step(100));
+    EXPECT_EQ(5, frame(*s));
+    EXPECT_GT(s->presentedFrames(), 3);
+}
+
+TEST_F(Window, FocusAndClosingAreTheAppsLifecycleAndClosingSaves) {
+    auto s = open();
+    EXPECT_TRUE(s->active()) << "shown at start";
+    EXPECT_TRUE(s->host().screenOn()) << "the game keeps the screen on while in front";
+    ASSERT_TRUE(s->step(7000));
+    click(centre(*s, "play_btn"));
+    ASSERT_TRUE(s->step(100));
+    click(centre(*s, "next_btn"));
+    ASSERT_TRUE(s->step(2000));
+    ASSERT_EQ(4, frame(*s));
+
+    window(*s, SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(s->step(100));
+    EXPECT_FALSE(s->active());
+    EXPECT_TRUE(s->game().ads->timedeactive) << "play is held while in the background";
+    window(*s, SDL_WINDOWEVENT_MINIMIZED);  // already away: no second deactivation
+    ASSERT_TRUE(s->step(100));
+    window(*s, SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(s->step(100));
+    EXPECT_TRUE(s->active());
+    EXPECT_FALSE(s->game().ads->timedeactive);
+
+    mouse(centre(*s, "Right_btn"), true);
+    window(*s, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(s->step(100)) << "closing ends the session";
+    EXPECT_FALSE(s->active());
+    EXPECT_TRUE(s->game().ads->timedeactive) << "closing is a deactivation first: the game's save runs there";
+    EXPECT_EQ(5, frame(*s));
+    EXPECT_FALSE(s->step(100)) << "and stays over";
+}
+
+TEST_F(Window, KeysReachTheGameAndHOnlyShowsOutlines) {
+    EXPECT_EQ(HardwareKey::Back, hardwareKeyOf(SDLK_ESCAPE));
+    EXPECT_EQ(HardwareKey::Back, hardwareKeyOf(SDLK_BACKSPACE));
+    EXPECT_EQ(HardwareKey::Menu, hardwareKeyOf(SDLK_F1));
+    EXPECT_EQ(HardwareKey::Search, hardwareKeyOf(SDLK_F3));
+    EXPECT_EQ(HardwareKey::Other, hardwareKeyOf(SDLK_h));
+
+    auto s = open();
+    ASSERT_TRUE(s->step(7000));
+    auto before = s->dump();
+    key(SDLK_h);
+    ASSERT_TRUE(s->step(0));
+    EXPECT_TRUE(s->outlines());
+    key(SDLK_h, false);
+    ASSERT_TRUE(s->step(0));
+    EXPECT_FALSE(s->outlines());
+    auto after = s->dump();
+    before.erase("presented"), after.erase("presented");
+    EXPECT_EQ(before, after) << "outlines change nothing in the game";
+
+    // Back on the loader's frame leaves the app.
+    s.reset();
+    s = open();
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(s->step(10));
+    EXPECT_TRUE(s->host().quitRequested());
+}
+
+TEST_F(Window, MusicLoopsOnceFirstWallIsReachedAndEffectsPlay) {
+    auto s = open();
+    ASSERT_FALSE(s->sound().silent()) << "the disk driver is a sound device";
+    ASSERT_TRUE(s->step(7000));
+    EXPECT_EQ(0, Mix_PlayingMusic());
+    click(centre(*s, "play_btn"));
+    ASSERT_TRUE(s->step(100));
+    click(centre(*s, "next_btn"));
+    ASSERT_TRUE(s->step(2000));
+    EXPECT_EQ("bgSound", s->sound().looping());
+    EXPECT_EQ(1, Mix_PlayingMusic());
+    for (const char* effect : {"Button", "click", "object"}) {
+        Mix_HaltChannel(-1);
+        s->sound().playOnce(effect);
+        EXPECT_GE(Mix_Playing(-1), 1) << effect;
+    }
+    window(*s, SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(s->step(10));
+    EXPECT_EQ(0, Mix_PlayingMusic()) << "sound stops in the background";
+}
+
+TEST(Sound, NoDeviceMeansSilentWithOneLine) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    {
+        MixerSound sound(defaultSoundDir(), [&](const std::string& l) { lines.push_back(l); });
+        EXPECT_TRUE(sound.silent());
+        sound.playLoop("bgSound");
+        sound.playOnce("Button");
+        sound.stopAll();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("playing silent")) << lines[0];
+}
+
+TEST(Sound, MissingSoundFileIsNamedOnceAndTheGameGoesOn) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    std::vector<std::string> lines;
+    {
+        MixerSound sound(test::freshDir("nosounds"), [&](const std::string& l) { lines.push_back(l); });
+        ASSERT_FALSE(sound.silent());
+        sound.playOnce("Button");
+        sound.playOnce("Button");
+        sound.playLoop("bgSound");
+        sound.playLoop("bgSound");
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("Button.wav")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("bgSound.wav")) << lines[1];
+}
+
+// The synthesised sounds: present, audible, of a sensible length, and the
+// music starts and ends quietly so that its loop does not click.
+TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
+    struct Expect {
+        const char* name;
+        double minSeconds, maxSeconds;
+    };
+    for (auto e : {Expect{"bgSound", 8, 60}, Expect{"Button", 0.03, 0.5}, Expect{"click", 0.01, 0.3},
+                   Expect{"object", 0.1, 1.5}}) {
+        std::string path = defaultSoundDir() + "/" + e.name + ".wav";
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << path << ": " << SDL_GetError();
+        ASSERT_EQ(AUDIO_S16LSB, spec.format);
+        auto* s = reinterpret_cast<Sint16*>(buf);
+        size_t n = len / 2 / spec.channels;
+        double seconds = static_cast<double>(n) / spec.freq;
+        EXPECT_GE(seconds, e.minSeconds) << e.name;
+        EXPECT_LE(seconds, e.maxSeconds) << e.name;
+        int peak = 0;
+        for (size_t i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+        EXPECT_GT(peak, 8000) << e.name << " is audible";
+        if (std::string(e.name) == "bgSound") {
+            EXPECT_LT(std::abs(static_cast<int>(s[0])), 500);
+            EXPECT_LT(std::abs(static_cast<int>(s[len / 2 - 1])), 500);
+        }
+        SDL_FreeWAV(buf);
+    }
+}
+
+}  // namespace
+}  // namespace kh::desktop
+#endif
