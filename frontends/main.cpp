@@ -14,7 +14,8 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: keyhole [--data-dir DIR] [--os NAME] [--content DIR] [--size WxH]\n"
-           "               (the window; also --speed X --trace --dump-on-exit FILE --frames N --no-vsync)\n"
+           "               (the window; also --speed X --trace --dump-on-exit FILE --frames N\n"
+           "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
            "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n";
 }
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     std::string script, dataDir, os, contentDir, screenshotFile, dumpOnExit;
     int width = 0, height = 0;
     double speed = 1;
-    long long frames = 0;
+    long long frames = 0, quitAfter = 0;
     bool dataDirGiven = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&](const char* flag) -> std::string {
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
                 frames = 0;
             }
             if (frames <= 0) bad("--frames takes a whole number above 0, not " + s);
+        } else if (a[i] == "--quit-after") {
+            std::string s = value("--quit-after");
+            try {
+                quitAfter = std::stoll(s);
+            } catch (const std::exception&) {
+                quitAfter = 0;
+            }
+            if (quitAfter <= 0) bad("--quit-after takes milliseconds of game time above 0, not " + s);
         } else if (a[i] == "--help" || a[i] == "-h") {
             usage(std::cout);
             return 0;
@@ -118,6 +127,7 @@ int main(int argc, char** argv) {
             o.trace = trace;
             o.dumpOnExit = dumpOnExit;
             o.maxFrames = frames;
+            o.quitAfterMs = quitAfter;
             o.vsync = vsync;
             try {
                 kh::desktop::WindowSession window(o, std::cout);

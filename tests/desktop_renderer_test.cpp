@@ -157,7 +157,7 @@ TEST_F(Picture, DisplayListChangesExactlyWhenThePictureWould) {
         red.x = x, red.alpha = a, red.scale = s, red.glow = false, red.visible = true;
         EXPECT_EQ(base, fingerprint(displayList(*scene)));
     }
-    at("label").text = "x";
+    at("label").text.assign(3, 'x');
     EXPECT_NE(base, fingerprint(displayList(*scene)));
 }
 

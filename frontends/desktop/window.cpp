@@ -129,7 +129,8 @@ bool WindowSession::step(std::int64_t elapsedMs) {
         return false;
     }
     present(false);
-    if (options_.maxFrames > 0 && presented_ >= options_.maxFrames) {
+    if ((options_.maxFrames > 0 && presented_ >= options_.maxFrames) ||
+        (options_.quitAfterMs > 0 && scheduler_.now() >= options_.quitAfterMs)) {
         finish();
         return false;
     }

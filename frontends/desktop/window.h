@@ -49,6 +49,7 @@ struct WindowOptions {
     bool trace = false;         // prints "frame N LABEL" on stdout when the screen changes
     std::string dumpOnExit;     // writes the final state as JSON there
     std::int64_t maxFrames = 0; // quits after this many presented pictures (benchmarks)
+    std::int64_t quitAfterMs = 0; // quits once this much game time has passed (benchmarks)
     bool vsync = true;
 };
 
