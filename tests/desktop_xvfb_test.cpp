@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -39,13 +40,26 @@ std::string onPath(const std::string& program) {
     return {};
 }
 
+// A pipe kept clear of the low descriptor numbers that the libraries of
+// earlier window sessions in this process may still close on their way out.
+bool highPipe(int fds[2]) {
+    if (::pipe(fds) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+        int high = ::fcntl(fds[i], F_DUPFD, 200);
+        if (high < 0) return false;
+        ::close(fds[i]);
+        fds[i] = high;
+    }
+    return true;
+}
+
 // A started program; its standard output can be read line by line.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool readOutput,
             int passFd = -1) {
         int out[2] = {-1, -1};
-        if (readOutput && ::pipe(out) != 0) throw std::runtime_error("pipe");
+        if (readOutput && !highPipe(out)) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -123,6 +137,13 @@ std::vector<std::string> environmentWith(const std::string& display) {
         env.push_back(v);
     }
     env.push_back("DISPLAY=" + display);
+    // The X and D-Bus client libraries SDL loads at run time keep some
+    // allocations to the end; under the sanitizer build that is not the
+    // game's leak (the window tests check the session's own memory in process).
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    env.erase(std::remove_if(env.begin(), env.end(), [](auto& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; }),
+              env.end());
+    env.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "detect_leaks=0");
     return env;
 }
 
@@ -155,7 +176,7 @@ TEST(Xvfb, MouseClicksThroughToTheFirstWalls) {
 
     // A private X server; it names its display on the pipe.
     int dfd[2];
-    ASSERT_EQ(0, ::pipe(dfd));
+    ASSERT_TRUE(highPipe(dfd));
     Process server({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, environmentWith(""),
                    false, dfd[1]);
     ::close(dfd[1]);
