@@ -204,6 +204,29 @@ TEST_F(Window, MusicLoopsOnceFirstWallIsReachedAndEffectsPlay) {
     EXPECT_EQ(0, Mix_PlayingMusic()) << "sound stops in the background";
 }
 
+TEST_F(Window, AShowingAdvertCoversTheGameUntilTappedAway) {
+    auto s = open();
+    ASSERT_TRUE(s->step(7000));
+    ASSERT_EQ(2, frame(*s));
+    SimulatedAdService& ads = s->ads();
+    ads.createInterstitial("test");
+    ads.loadInterstitial();
+    ASSERT_TRUE(s->step(SimulatedAdService::kLoadDelayMs));
+    ads.showInterstitial();
+    ASSERT_TRUE(ads.interstitialShowing());
+    auto items = displayList(s->game().scene, {false, &ads});
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(DrawItem::Kind::Interstitial, items.back().kind) << "drawn over everything";
+
+    click(centre(*s, "play_btn"));
+    ASSERT_TRUE(s->step(100));
+    EXPECT_FALSE(ads.interstitialShowing()) << "the tap closed the advert";
+    EXPECT_EQ(2, frame(*s)) << "and did not reach the button beneath";
+    click(centre(*s, "play_btn"));
+    ASSERT_TRUE(s->step(100));
+    EXPECT_EQ(3, frame(*s));
+}
+
 TEST(Sound, NoDeviceMeansSilentWithOneLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<std::string> lines;

@@ -54,40 +54,42 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
-    int w = options_.width > 0 ? options_.width : 800;
-    int h = options_.height > 0 ? options_.height : 480;
+    sound_ = std::make_unique<MixerSound>();
+    ads_ = std::make_unique<SimulatedAdService>(scheduler_);
+    game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
+
+    // The window shows the whole stage at one pixel per unit unless told otherwise.
+    int w = options_.width > 0 ? options_.width : static_cast<int>(game_->scene.width);
+    int h = options_.height > 0 ? options_.height : static_cast<int>(game_->scene.height);
     window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
+    // What is built so far is taken down again when the window cannot be had.
+    auto fail = [this](const char* what) {
         std::string why = SDL_GetError();
-        SDL_Quit();
-        throw std::runtime_error("cannot open a window (" + why + ")");
-    }
+        release();
+        return std::runtime_error(std::string(what) + " (" + why + ")");
+    };
+    if (!window_) throw fail("cannot open a window");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        std::string why = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
-        throw std::runtime_error("cannot draw in the window (" + why + ")");
-    }
+    if (!renderer_) throw fail("cannot draw in the window");
     std::string font = findFont();
     if (font.empty())
         std::cerr << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
     painter_ = std::make_unique<Painter>(renderer_, font);
-
-    sound_ = std::make_unique<MixerSound>();
-    ads_ = std::make_unique<SimulatedAdService>(scheduler_);
-    game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
     game_->start();
 }
 
-WindowSession::~WindowSession() {
+WindowSession::~WindowSession() { release(); }
+
+void WindowSession::release() {
     game_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
     sound_.reset();
     SDL_Quit();
 }
@@ -128,7 +130,7 @@ bool WindowSession::step(std::int64_t elapsedMs) {
         finish();
         return false;
     }
-    present(false);
+    present();
     if ((options_.maxFrames > 0 && presented_ >= options_.maxFrames) ||
         (options_.quitAfterMs > 0 && scheduler_.now() >= options_.quitAfterMs)) {
         finish();
@@ -137,10 +139,10 @@ bool WindowSession::step(std::int64_t elapsedMs) {
     return true;
 }
 
-void WindowSession::present(bool force) {
+void WindowSession::present() {
     auto items = displayList(game_->scene, {outlines_, ads_.get()});
     std::uint64_t fp = fingerprint(items);
-    if (!force && !exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
+    if (!exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
     painter_->paint(items, game_->scene.width, game_->scene.height);
     SDL_RenderPresent(renderer_);
     shown_ = fp;

@@ -87,7 +87,8 @@ private:
     void activate();
     void deactivate();
     void finish();
-    void present(bool force);
+    void present();
+    void release();
 
     WindowOptions options_;
     std::ostream& trace_;
