@@ -227,6 +227,19 @@ TEST_F(Window, AShowingAdvertCoversTheGameUntilTappedAway) {
     EXPECT_EQ(3, frame(*s));
 }
 
+TEST(NoDisplay, TheWindowSaysWhatToDoInstead) {
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    auto r = test::runKeyhole({"--data-dir", test::freshDir("nodisplay")});
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_NE(std::string::npos, r.err.find("cannot open a window")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("--headless")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("--screenshot")) << r.err;
+}
+
 TEST(Sound, NoDeviceMeansSilentWithOneLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -52,8 +53,19 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
 
     // The game itself decides when the screen saver is held off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool driverChosen = chosen && *chosen;
+    bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    // With no desktop to talk to, only the console's own display is worth a try.
+    if (!driverChosen && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
+        throw std::runtime_error(std::string("cannot open a window (no display: ") + SDL_GetError() + ")");
+    // SDL falls back to drawing nowhere; a player would see nothing. Tests ask for it by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window (no display found)");
+    }
     sound_ = std::make_unique<MixerSound>();
     ads_ = std::make_unique<SimulatedAdService>(scheduler_);
     game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
