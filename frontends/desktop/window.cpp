@@ -86,6 +86,11 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw fail("cannot draw in the window");
+    if (options_.trace) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        trace_ << "window " << driver << " " << (info.name ? info.name : "?") << std::endl;
+    }
     std::string font = findFont();
     if (font.empty())
         std::cerr << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
