@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "inventory/strip_geometry.h"
+#include "inventory/strip_parts.h"
 #include "shell/game.h"
 
 namespace kh {

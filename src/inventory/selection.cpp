@@ -2,7 +2,7 @@
 // consume or remove an item.
 #include <string>
 
-#include "inventory/strip_geometry.h"
+#include "inventory/strip_parts.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -51,10 +51,7 @@ void Ads::pannalscontentclicks(Clip& pressed) {
     }
     if (int page = inspectionPageOf(rec().InwArr, id); page > 0) {
         Clip* panel = onTop("panel");
-        if (panel && panel->currentFrame() == 1 && !rec().ZoomClicked) {
-            panel->gotoAndStop(page);
-            top().bringToFront(*panel);  // the page lies over the room view
-        }
+        if (panel && panel->currentFrame() == 1 && !rec().ZoomClicked) panel->gotoAndStop(page);
     }
 }
 

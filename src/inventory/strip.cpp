@@ -2,7 +2,7 @@
 // icons on their slots, and the two page arrows.
 #include <string>
 
-#include "inventory/strip_geometry.h"
+#include "inventory/strip_parts.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -64,7 +64,6 @@ void Ads::subtakeInv(Clip& object, std::int64_t id) {
         fly->x = lx;
         fly->y = ly;
         fly->gotoAndStop(static_cast<int>(id));
-        top().bringToFront(*fly);  // above the room views while it travels
     }
     if (Clip* i = icon(id)) i->x = strip::kFlyingIconX;
     if (Clip* strip = onTop("pannals"))
