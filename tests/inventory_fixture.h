@@ -17,8 +17,8 @@ protected:
 
     Ads& ads() { return h.controller(); }
     std::vector<std::int64_t>& list() { return h.rec().array; }
-    Clip& icon(std::int64_t id) { return *ads().icon(id); }
-    Clip& marker(int k) { return *ads().slotMarker(k); }
+    Clip& icon(std::int64_t id) { return h.at("pannals/content/md" + std::to_string(id)); }
+    Clip& marker(int k) { return h.at("pannals/content/nn" + std::to_string(k)); }
     Clip& content() { return h.at("pannals/content"); }
 
     // A clip standing in for an object in a room.
