@@ -116,10 +116,16 @@ TEST(SaveThroughTheProgram, SaveWithAForeignItemIdIsReportedAndNotOffered) {
     EXPECT_EQ(lastDump(r.out)["frame"], 2);
     EXPECT_NE(r.err.find("hallkey4445"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("'array'"), std::string::npos) << r.err;
-    // The save stays as it was until the player starts a new game.
+    EXPECT_NE(r.err.find("kept as store hallkey4445broken;"), std::string::npos) << r.err;
+
+    // A new game empties the save; the broken one stays in its own file.
+    ASSERT_EQ(run(dir, "wait 7000\nclick play_btn\n").exitCode, 0);
     std::ostringstream report;
     SqliteStoreProvider stores(dir, report);
-    EXPECT_TRUE(stores.open("hallkey4445").get("array").has_value());
+    EXPECT_TRUE(stores.open("hallkey4445").empty());
+    auto kept = stores.open("hallkey4445broken").get("array");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, StoreValue(ScalarList{std::int64_t{7}, std::int64_t{99}}));
 }
 
 }  // namespace

@@ -66,15 +66,21 @@ protected:
 // A second start of the app whose store holds what the first one committed.
 class Restart {
 public:
-    explicit Restart(const Saved& device) {
-        KeyValueStore& store = h.stores.open("hallkey4445");
-        for (auto& [k, v] : device) store.set(k, v);
-        store.commit();
+    explicit Restart(const Saved& device, const std::map<std::string, Saved>& others = {}) {
+        fill("hallkey4445", device);
+        for (auto& [name, entries] : others) fill(name, entries);
         h.start();
         h.wait(7000);
     }
     bool continueOffered() { return h.at("loadbtn").currentFrame() == 2; }
     GameHarness h;
+
+private:
+    void fill(const std::string& name, const Saved& entries) {
+        KeyValueStore& store = h.stores.open(name);
+        for (auto& [k, v] : entries) store.set(k, v);
+        store.commit();
+    }
 };
 
 bool sameValue(const MyVar::FieldPtr& a, const MyVar::FieldPtr& b) {
@@ -190,10 +196,42 @@ TEST_F(PlayedGame, BrokenSaveIsReportedAndNotOffered) {
         } else {
             EXPECT_EQ(err, "");
         }
-        // A new game clears the broken save.
+        // A new game clears the broken save, which is kept in a store of its own.
         next.h.click("play_btn");
         EXPECT_FALSE(next.h.controller().saveBroken());
+        EXPECT_TRUE(next.h.saveStore().device().empty());
+        MemoryStore* kept = next.h.stores.find("hallkey4445broken");
+        if (c.broken) {
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->device(), bad);
+            EXPECT_NE(err.find("kept as store hallkey4445broken;"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(kept, nullptr);
+        }
     }
+}
+
+TEST_F(PlayedGame, BrokenSaveIsKeptOnceAndAnotherBrokenSaveBesideIt) {
+    play();
+    h.game->deactivate();
+    Saved bad = h.saveStore().device(), worse = bad;
+    bad["array"] = ScalarList{std::int64_t{99}};
+    worse["ObjArr"] = std::string("none");
+    ::testing::internal::CaptureStderr();
+    {
+        Restart again(bad, {{"hallkey4445broken", bad}});
+        EXPECT_EQ(again.h.stores.find("hallkey4445broken2"), nullptr) << "the same save is not kept twice";
+    }
+    {
+        Restart other(worse, {{"hallkey4445broken", bad}});
+        MemoryStore* kept = other.h.stores.find("hallkey4445broken2");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->device(), worse);
+        EXPECT_EQ(other.h.stores.find("hallkey4445broken")->device(), bad);
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("kept as store hallkey4445broken;"), std::string::npos) << err;
+    EXPECT_NE(err.find("kept as store hallkey4445broken2;"), std::string::npos) << err;
 }
 
 TEST_F(PlayedGame, SavedTwiceWithoutChangesHoldsTheSameValues) {

@@ -120,9 +120,9 @@ struct Loaded {
 };
 
 // Reads and checks every entry of the table. A missing entry leaves its field
-// as it is. On the first entry that does not fit, reports it and returns
-// nullopt: nothing of a broken save is taken over.
-std::optional<std::vector<Loaded>> readSave(Ads& ads, const KeyValueStore& store) {
+// as it is. On the first entry that does not fit, says why in `problem` and
+// returns nullopt: nothing of a broken save is taken over.
+std::optional<std::vector<Loaded>> readSave(Ads& ads, const KeyValueStore& store, std::string& problem) {
     std::vector<Loaded> loaded;
     for (auto& entry : saveTable(ads)) {
         auto stored = store.get(entry.key);
@@ -130,14 +130,39 @@ std::optional<std::vector<Loaded>> readSave(Ads& ads, const KeyValueStore& store
         std::string why;
         auto value = check(entry.key, entry.field, *stored, why);
         if (!value) {
-            std::cerr << "keyhole: save store " << kSaveStore << " is broken: entry '" << entry.key << "' " << why
-                      << "; continue is not offered\n"
-                      << std::flush;
+            problem = "entry '" + entry.key + "' " + why;
             return std::nullopt;
         }
         loaded.push_back({entry.field, std::move(*value)});
     }
     return loaded;
+}
+
+void reportBroken(const std::string& problem, const std::string& keptAs) {
+    std::cerr << "keyhole: save store " << kSaveStore << " is broken: " << problem;
+    if (!keptAs.empty()) std::cerr << "; kept as store " << keptAs;
+    std::cerr << "; continue is not offered\n" << std::flush;
+}
+
+// A broken save is copied into a store of its own before anything can empty
+// it (the play button does), so that nothing saved is lost. The same broken
+// save found again at the next start is not copied twice. Returns the name of
+// the store that keeps it, "" if none could.
+std::string keepBrokenSave(Ads& ads, const KeyValueStore& broken) {
+    constexpr int kKeptCopies = 9;
+    auto table = saveTable(ads);
+    for (int n = 1; n <= kKeptCopies; ++n) {
+        std::string name = std::string(kSaveStore) + "broken" + (n > 1 ? std::to_string(n) : "");
+        KeyValueStore& kept = ads.game().services.stores.open(name);
+        bool same = !kept.empty();
+        for (auto& entry : table) same = same && kept.get(entry.key) == broken.get(entry.key);
+        if (same) return name;
+        if (!kept.empty()) continue;
+        for (auto& entry : table)
+            if (auto v = broken.get(entry.key)) kept.set(entry.key, *v);
+        return kept.commit() ? name : "";
+    }
+    return "";
 }
 
 void assign(const SaveField& field, Checked value) {
@@ -159,8 +184,10 @@ void Ads::saveFun() {
 }
 
 void Ads::loadFun() {
-    auto loaded = readSave(*this, *saveStore_);
+    std::string problem;
+    auto loaded = readSave(*this, *saveStore_, problem);
     if (!loaded) {
+        reportBroken(problem, "");
         saveBroken_ = true;
         return;
     }
@@ -171,7 +198,9 @@ void Ads::loadFun() {
 }
 
 bool Ads::checkSave() {
-    saveBroken_ = !saveStore_->empty() && !readSave(*this, *saveStore_);
+    std::string problem;
+    saveBroken_ = !saveStore_->empty() && !readSave(*this, *saveStore_, problem);
+    if (saveBroken_) reportBroken(problem, keepBrokenSave(*this, *saveStore_));
     return !saveBroken_;
 }
 
