@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/game.h"
+#include "shell/shell_scripts.h"
 
 namespace kh {
 
@@ -145,6 +146,10 @@ void registerShellScripts(Game& game) {
     game.registerScript(Game::kTopClass, [&game](Clip& top, int frame) { game.ads->enterTopFrame(top, frame); });
     game.registerScript("LoaderAnimation", [&game](Clip& c, int frame) { game.ads->loaderAnimationFrame(c, frame); });
     game.registerScript("ExitDialogTrigger", [&game](Clip& c, int frame) { game.ads->exitTriggerFrame(c, frame); });
+    registerLifecycleScripts(game);
+    registerMenuScripts(game);
+    registerAdvertScripts(game);
+    registerConnectivityScripts(game);
 
     // Pass-through overlay: presses reach what lies beneath it.
     game.registerScript("Symbol168_418", [](Clip& c, int frame) {
