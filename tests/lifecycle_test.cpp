@@ -180,6 +180,18 @@ TEST(Lifecycle, BackgroundHoldsTheLoaderAndForegroundPlaysItOn) {
     EXPECT_EQ(h.top().currentLabel(), "playpage") << "the play page follows at its end as usual";
 }
 
+TEST(Lifecycle, LoaderDueToStartInTheBackgroundWaitsForTheReturn) {
+    GameHarness h;
+    h.start();
+    h.wait(500);
+    h.game->deactivate();
+    h.wait(5000);
+    EXPECT_EQ(h.at("mainloadmc").currentFrame(), 1);
+    h.game->activate();
+    h.wait(100);
+    EXPECT_GE(h.at("mainloadmc").currentFrame(), 2);
+}
+
 TEST(Lifecycle, BackgroundHoldsTheEndAnimationAndForegroundResumesItFromThere) {
     GameHarness h("linux", contentWithEndOverlay());
     h.toMain();

@@ -13,12 +13,19 @@ void Ads::handleActivate() { game_.services.host.keepScreenOn(true); }
 void Ads::onResume() {
     adStatus = isBackground = timedeactive = false;
     soundFun_new();
+    deactivated_ = false;
     if (loaderAnimationRunning()) top().need("mainloadmc").play();
+    if (loaderStartDue_) {
+        loaderStartDue_ = false;
+        if (top().currentFrame() == 1)
+            if (Clip* loader = onTop("mainloadmc"); loader && loader->currentFrame() == 1) loader->gotoAndPlay(2);
+    }
     if (!LevelCompletbg) preloadInterstitialAd();
     if (endOverlayAnimationRunning()) top().need("nMc").need("ins").play();
 }
 
 void Ads::handleDeactivate() {
+    deactivated_ = true;
     if (endOverlayAnimationRunning()) top().need("nMc").need("ins").stop();
     game_.services.sound.stopAll();
     if (gametimeStart) timedeactive = true;

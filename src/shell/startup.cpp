@@ -62,8 +62,11 @@ void Ads::loaderAnimationFrame(Clip& loader, int frame) {
         if (!rec().onLoaderStart) {
             std::weak_ptr<Clip> weak = loader.shared_from_this();
             clock().cancel(loaderStartTimer_);
-            loaderStartTimer_ = clock().after(1000, [weak] {
-                if (auto l = weak.lock(); l && l->onStage()) l->gotoAndPlay(2);
+            loaderStartTimer_ = clock().after(1000, [this, weak] {
+                auto l = weak.lock();
+                if (!l || !l->onStage()) return;
+                if (deactivated_) loaderStartDue_ = true;  // held until the app is back
+                else l->gotoAndPlay(2);
             });
         }
     } else if (frame == 134) {
