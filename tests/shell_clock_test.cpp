@@ -35,6 +35,7 @@ TEST(GameClock, ScoreIs875After125SecondsOfANewGame) {
 TEST(Countdown, Shows299AfterOneSecondAndNever300) {
     GameHarness h;
     h.toMain();
+    EXPECT_EQ(h.at("txt1").text, "") << "blank until the first tick";
     h.wait(1000);
     EXPECT_EQ(h.at("txt1").text, "299");
     std::vector<std::string> shown{"299"};
@@ -108,6 +109,18 @@ TEST(GameClock, ASecondGameCountsOneSecondPerSecond) {
     h.wait(10'000);
     EXPECT_EQ(h.controller().timerunss, 10);
     EXPECT_EQ(h.controller().score, 70);
+}
+
+TEST(GameClock, DisplaysShowAContinuedGameFromTheFirstWallEntry) {
+    GameHarness h;
+    h.start();
+    h.wait(7000);
+    h.click("play_btn");
+    h.controller().timerunss = 125;  // as a continued game brings them
+    h.controller().timeCnt = 42;
+    h.top().gotoAndStop("f2");
+    EXPECT_EQ(h.at("tmt/timer_txt").text, "02:05");
+    EXPECT_EQ(h.at("txt1").text, "42");
 }
 
 TEST(Countdown, InitAdsRestartsAtThreeHundredUnlessTheGameHasEnded) {

@@ -5,6 +5,7 @@ namespace kh {
 
 class Game;
 
+void registerClockScripts(Game& game);         // shell/clock.cpp
 void registerLifecycleScripts(Game& game);     // shell/lifecycle.cpp
 void registerMenuScripts(Game& game);          // shell/menu_sound.cpp
 void registerAdvertScripts(Game& game);        // ads/adverts.cpp

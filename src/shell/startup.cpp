@@ -149,6 +149,7 @@ void registerShellScripts(Game& game) {
     game.registerScript(Game::kTopClass, [&game](Clip& top, int frame) { game.ads->enterTopFrame(top, frame); });
     game.registerScript("LoaderAnimation", [&game](Clip& c, int frame) { game.ads->loaderAnimationFrame(c, frame); });
     game.registerScript("ExitDialogTrigger", [&game](Clip& c, int frame) { game.ads->exitTriggerFrame(c, frame); });
+    registerClockScripts(game);
     registerLifecycleScripts(game);
     registerMenuScripts(game);
     registerAdvertScripts(game);
