@@ -112,9 +112,14 @@ TEST(Hint, OfferButtonsCarryOutYesOrNoOnce) {
     GameHarness h("android");
     h.toMain();
     Clip& offer = h.at("watch_vid");
+    // Shown over the wall and whatever stands on it.
+    auto show = [&] {
+        offer.visible = true;
+        h.top().bringToFront(offer);
+    };
 
     // Yes while a hint request is under way opens the walkthrough.
-    offer.visible = true;
+    show();
     h.rec().Hint_clicked = true;
     h.click("watch_vid/vid_Btn");
     EXPECT_EQ(h.urls.opened.size(), 1u);
@@ -122,7 +127,7 @@ TEST(Hint, OfferButtonsCarryOutYesOrNoOnce) {
     EXPECT_FALSE(h.rec().Hint_clicked);
 
     // No: back to the game with a new banner and the music.
-    offer.visible = true;
+    show();
     h.rec().Hint_clicked = true;
     h.sound.played.clear();
     const size_t calls = h.ads.log().size();
@@ -135,7 +140,7 @@ TEST(Hint, OfferButtonsCarryOutYesOrNoOnce) {
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop", "loop:bgSound"}));
 
     // A press while the same answer is still being handled does nothing.
-    offer.visible = true;
+    show();
     h.rec().no_Clicked = true;
     const size_t before = h.ads.log().size();
     h.click("watch_vid/vidNo_Btn");
