@@ -214,14 +214,26 @@ TEST_F(Window, AShowingAdvertCoversTheGameUntilTappedAway) {
     ASSERT_TRUE(s->step(SimulatedAdService::kLoadDelayMs));
     ads.showInterstitial();
     ASSERT_TRUE(ads.interstitialShowing());
-    auto items = displayList(s->game().scene, {false, &ads});
-    ASSERT_FALSE(items.empty());
-    EXPECT_EQ(DrawItem::Kind::Interstitial, items.back().kind) << "drawn over everything";
+    // Drawn over the whole game in the content's look.
+    std::string err;
+    SurfacePtr shown = renderPicture(s->game().scene, 800, 480, {false, &ads}, findFont(), err);
+    ASSERT_TRUE(shown) << err;
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(shown->pixels)[100 * (shown->pitch / 4) + 100], shown->format, &r, &g, &b);
+    EXPECT_EQ(0xf4, r);
+    EXPECT_EQ(0xf4, g);
 
+    auto close = interstitialCloseArea(s->game().scene.content());
+    ASSERT_TRUE(close) << "the content's interstitial has a close button";
     click(centre(*s, "play_btn"));
     ASSERT_TRUE(s->step(100));
-    EXPECT_FALSE(ads.interstitialShowing()) << "the tap closed the advert";
-    EXPECT_EQ(2, frame(*s)) << "and did not reach the button beneath";
+    EXPECT_TRUE(ads.interstitialShowing()) << "a tap beside the close button leaves it open";
+    EXPECT_EQ(2, frame(*s)) << "and does not reach the button beneath";
+    int w, h;
+    SDL_GetWindowSize(s->window(), &w, &h);
+    click({static_cast<float>((close->x + close->w / 2) * w / 800), static_cast<float>((close->y + close->h / 2) * h / 480)});
+    ASSERT_TRUE(s->step(100));
+    EXPECT_FALSE(ads.interstitialShowing()) << "the close button closes it";
     click(centre(*s, "play_btn"));
     ASSERT_TRUE(s->step(100));
     EXPECT_EQ(3, frame(*s));

@@ -51,6 +51,45 @@ void walk(const Clip& c, double px, double py, double ps, double pa, std::vector
     for (auto& k : c.children()) walk(*k, ox, oy, s, a, out);
 }
 
+// A class drawn as it looks on its frame 1, without a clip of it in the scene.
+void walkClass(const ContentLibrary& lib, const ClipClass& cls, double ox, double oy, double s, double a,
+               const std::string& text, std::vector<DrawItem>& out) {
+    for (auto& layer : cls.art) {
+        if (layer.from > 1 || layer.to < 1) continue;
+        for (auto& sh : layer.shapes) {
+            DrawItem d;
+            d.shape = &sh;
+            d.ox = ox, d.oy = oy, d.s = s, d.alpha = a;
+            if (sh.kind == Shape::Kind::Text) {
+                d.text = sh.bindText ? text : sh.text;
+                if (d.text.empty()) continue;
+            }
+            out.push_back(std::move(d));
+        }
+    }
+    for (auto& def : cls.children) {
+        if (!def.existsOn(1) || !def.visible || def.alpha <= 0) continue;
+        if (const ClipClass* k = lib.find(def.className))
+            walkClass(lib, *k, ox + def.x * s, oy + def.y * s, s * def.scale, a * def.alpha, def.text, out);
+    }
+}
+
+Rect classBounds(const ContentLibrary& lib, const ClipClass& cls) {
+    Rect r;
+    for (auto& layer : cls.art) {
+        if (layer.from > 1 || layer.to < 1) continue;
+        for (auto& sh : layer.shapes)
+            if (sh.hit) r = r.united({sh.x, sh.y, sh.w, sh.h});
+    }
+    for (auto& def : cls.children) {
+        const ClipClass* k = lib.find(def.className);
+        if (!k || !def.existsOn(1) || !def.visible) continue;
+        Rect b = classBounds(lib, *k);
+        if (!b.empty()) r = r.united({def.x + b.x * def.scale, def.y + b.y * def.scale, b.w * def.scale, b.h * def.scale});
+    }
+    return r;
+}
+
 bool within(const Clip* inner, const Clip* outer) {
     for (const Clip* c = inner; c; c = c->parent())
         if (c == outer) return true;
@@ -120,21 +159,39 @@ std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& opti
         }
     }
     if (options.ads) {
-        if (options.ads->bannerShown()) {
+        // The content may say how the adverts look; else a plain stand-in.
+        const ContentLibrary& lib = scene.content();
+        auto advert = [&](const char* cls, DrawItem::Kind fallback, Rect box) {
+            if (const ClipClass* c = lib.find(cls)) {
+                walkClass(lib, *c, box.x, box.y, 1, 1, "", out);
+                return;
+            }
             DrawItem d;
-            d.kind = DrawItem::Kind::Banner;
-            d.box = {options.ads->bannerX(), options.ads->bannerY(), scene.width - options.ads->bannerX(),
-                     SimulatedAdService::kBannerHeight};
+            d.kind = fallback;
+            d.box = box;
             out.push_back(std::move(d));
-        }
-        if (options.ads->interstitialShowing()) {
-            DrawItem d;
-            d.kind = DrawItem::Kind::Interstitial;
-            d.box = {0, 0, scene.width, scene.height};
-            out.push_back(std::move(d));
-        }
+        };
+        if (options.ads->bannerShown())
+            advert(kBannerClass, DrawItem::Kind::Banner,
+                   {options.ads->bannerX(), options.ads->bannerY(), scene.width - options.ads->bannerX(),
+                    SimulatedAdService::kBannerHeight});
+        if (options.ads->interstitialShowing())
+            advert(kInterstitialClass, DrawItem::Kind::Interstitial, {0, 0, scene.width, scene.height});
     }
     return out;
+}
+
+std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib) {
+    const ClipClass* c = lib.find(kInterstitialClass);
+    if (!c) return std::nullopt;
+    for (auto& def : c->children) {
+        if (def.name != "close_btn") continue;
+        const ClipClass* k = lib.find(def.className);
+        if (!k) break;
+        Rect b = classBounds(lib, *k);
+        return Rect{def.x + b.x * def.scale, def.y + b.y * def.scale, b.w * def.scale, b.h * def.scale};
+    }
+    return std::nullopt;
 }
 
 std::uint64_t fingerprint(const std::vector<DrawItem>& items) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,14 @@ struct DisplayOptions {
     bool outlines = false;                      // mark what reacts to a tap now
     const SimulatedAdService* ads = nullptr;    // draws its banner and interstitial
 };
+
+// Content classes that say how the simulated adverts look; without them the
+// renderer draws plain stand-ins.
+inline constexpr const char* kBannerClass = "SimBanner";
+inline constexpr const char* kInterstitialClass = "SimInterstitial";
+// Where on the stage a tap closes the showing interstitial: its "close_btn"
+// when the content has one, else anywhere (nullopt).
+std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib);
 
 // What the scene shows now, back to front.
 std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& options = {});

@@ -230,7 +230,9 @@ void WindowSession::pointer(double wx, double wy, bool down) {
     // The stage fills the window exactly, anchored at the top-left corner.
     double x = wx * scene.width / std::max(w, 1), y = wy * scene.height / std::max(h, 1);
     if (ads_->interstitialShowing()) {
-        if (!down) ads_->closeInterstitial();
+        // The advert takes every tap; its close button (or any tap, when it has none) closes it.
+        auto close = interstitialCloseArea(content_);
+        if (!down && (!close || close->contains(x, y))) ads_->closeInterstitial();
         return;
     }
     if (ads_->bannerShown() && y >= ads_->bannerY() && y < ads_->bannerY() + SimulatedAdService::kBannerHeight &&
