@@ -127,7 +127,8 @@ TEST_F(Window, MouseAndPrimaryTouchPlayThroughToTheWallsAtAnyWindowSize) {
 TEST_F(Window, FocusAndClosingAreTheAppsLifecycleAndClosingSaves) {
     auto s = open();
     EXPECT_TRUE(s->active()) << "shown at start";
-    EXPECT_TRUE(s->host().screenOn()) << "the game keeps the screen on while in front";
+    EXPECT_TRUE(s->host().screenOn()) << "the game keeps the screen on";
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "while in front";
     ASSERT_TRUE(s->step(7000));
     click(centre(*s, "play_btn"));
     ASSERT_TRUE(s->step(100));
@@ -139,12 +140,14 @@ TEST_F(Window, FocusAndClosingAreTheAppsLifecycleAndClosingSaves) {
     ASSERT_TRUE(s->step(100));
     EXPECT_FALSE(s->active());
     EXPECT_TRUE(s->game().ads->timedeactive) << "play is held while in the background";
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the screen may sleep while the game is away";
     window(*s, SDL_WINDOWEVENT_MINIMIZED);  // already away: no second deactivation
     ASSERT_TRUE(s->step(100));
     window(*s, SDL_WINDOWEVENT_RESTORED);
     ASSERT_TRUE(s->step(100));
     EXPECT_TRUE(s->active());
     EXPECT_FALSE(s->game().ads->timedeactive);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 
     mouse(centre(*s, "Right_btn"), true);
     window(*s, SDL_WINDOWEVENT_CLOSE);

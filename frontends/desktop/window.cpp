@@ -17,7 +17,16 @@ namespace kh::desktop {
 
 void DesktopHost::keepScreenOn(bool on) {
     screenOn_ = on;
-    if (on) SDL_DisableScreenSaver();
+    apply();
+}
+
+void DesktopHost::setInFront(bool front) {
+    inFront_ = front;
+    apply();
+}
+
+void DesktopHost::apply() const {
+    if (screenOn_ && inFront_) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
 
@@ -245,12 +254,14 @@ void WindowSession::pointer(double wx, double wy, bool down) {
 void WindowSession::activate() {
     if (active_ || over_) return;
     active_ = true;
+    host_.setInFront(true);
     game_->activate();
 }
 
 void WindowSession::deactivate() {
     if (!active_) return;
     active_ = false;
+    host_.setInFront(false);
     game_->deactivate();
 }
 

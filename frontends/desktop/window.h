@@ -24,20 +24,23 @@
 namespace kh::desktop {
 
 // The application host of the window: the screen saver is held off while the
-// game asks for the screen to stay on.
+// game asks for the screen to stay on and the window is in front.
 class DesktopHost : public AppHost {
 public:
     explicit DesktopHost(std::string os) : os_(std::move(os)) {}
     void keepScreenOn(bool on) override;
     void quit() override { quitRequested_ = true; }
     std::string operatingSystem() const override { return os_; }
+    void setInFront(bool front);
     bool quitRequested() const { return quitRequested_; }
     bool screenOn() const { return screenOn_; }
 
 private:
+    void apply() const;
     std::string os_;
     bool quitRequested_ = false;
     bool screenOn_ = false;
+    bool inFront_ = false;
 };
 
 struct WindowOptions {
