@@ -153,9 +153,17 @@ TEST_F(Window, FocusAndClosingAreTheAppsLifecycleAndClosingSaves) {
     window(*s, SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(s->step(100)) << "closing ends the session";
     EXPECT_FALSE(s->active());
-    EXPECT_TRUE(s->game().ads->timedeactive) << "closing is a deactivation first: the game's save runs there";
+    EXPECT_TRUE(s->game().ads->timedeactive) << "closing is a deactivation first";
     EXPECT_EQ(5, frame(*s));
     EXPECT_FALSE(s->step(100)) << "and stays over";
+    s.reset();
+
+    // The next start continues on the wall the window was closed on (the
+    // save at focus loss was one wall earlier).
+    auto r = test::runKeyhole({"--headless", "--script", "-", "--data-dir", dataDir},
+                              "wait 7000\nclick loadbtn\nwait 100\ndump\n");
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(5, nlohmann::json::parse(r.out)["frame"]) << r.out;
 }
 
 TEST_F(Window, KeysReachTheGameAndHOnlyShowsOutlines) {
