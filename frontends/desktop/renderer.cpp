@@ -297,7 +297,18 @@ void Painter::shape(const DrawItem& d) {
         if (sh.kind == Shape::Kind::Ellipse) return ellipse(x, y, std::max(w, 0.0), std::max(h, 0.0));
         return roundedRect(x, y, std::max(w, 0.0), std::max(h, 0.0), std::max(sh.radius - inset, 0.0));
     };
-    if (sh.fill) polygon(toPixels(outlineAt(0)), colour(*sh.fill, d.alpha));
+    if (sh.fill && sh.kind == Shape::Kind::Rect && sh.radius <= 0) {
+        // Square corners: a plain fill, much cheaper than triangles.
+        SDL_Color c = colour(*sh.fill, d.alpha);
+        SDL_FRect r{static_cast<float>((d.ox + sh.x * d.s) * sx_), static_cast<float>((d.oy + sh.y * d.s) * sy_),
+                    static_cast<float>(sh.w * d.s * sx_), static_cast<float>(sh.h * d.s * sy_)};
+        SDL_SetRenderDrawBlendMode(r_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+        if (c.a > 0) SDL_RenderFillRectF(r_, &r);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    } else if (sh.fill) {
+        polygon(toPixels(outlineAt(0)), colour(*sh.fill, d.alpha));
+    }
     if (sh.stroke && sh.strokeWidth > 0) {
         // At least one output pixel wide, so thin frames stay visible when the window is small.
         double half = std::max(sh.strokeWidth / 2, 0.5 / (d.s * std::min(sx_, sy_)));
