@@ -33,13 +33,13 @@ Image load(const std::string& path) {
     return img;
 }
 
-// Share of pixels whose colour moved by more than a little in any channel.
-double changedShare(const Image& a, const Image& b) {
+// Share of pixels whose colour moved by more than the threshold in any channel.
+double changedShare(const Image& a, const Image& b, int threshold = 32) {
     size_t changed = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3) {
         int d = 0;
         for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a.rgb[i + c] - b.rgb[i + c]));
-        if (d > 32) ++changed;
+        if (d > threshold) ++changed;
     }
     return static_cast<double>(changed) / (a.rgb.size() / 3);
 }
@@ -109,8 +109,10 @@ TEST(Screenshot, PlayPageMatchesTheReferencePicture) {
     Image got = load(out);
     ASSERT_EQ(want.w, got.w);
     ASSERT_EQ(want.h, got.h);
-    // A little room for font rasterisers of other versions; none for changed art.
-    EXPECT_LE(changedShare(want, got), 0.002) << "the play page changed: compare " << out << " with " << ref;
+    // A little room for the glyph edges of other font rasteriser versions;
+    // a new or moved button, even in colours close to the background, is
+    // well beyond it.
+    EXPECT_LE(changedShare(want, got, 12), 0.0025) << "the play page changed: compare " << out << " with " << ref;
 }
 
 }  // namespace
