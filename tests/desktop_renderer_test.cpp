@@ -176,6 +176,9 @@ const char* kButtons = R"({"classes": [
      {"name": "halfCover", "x": 460, "y": 10, "art": [{"rect": [0, 0, 30, 40], "fill": "#000000"}]},
      {"name": "panel", "x": 10, "y": 200, "art": [{"rect": [0, 0, 300, 100], "fill": "#203040"}],
       "children": [{"name": "inner", "class": "Btn", "x": 10, "y": 10}]},
+     {"name": "knob", "x": 10, "y": 320,
+      "art": [{"rect": [0, 0, 400, 150], "fill": "#303030", "hit": false}, {"rect": [7, 7, 12, 12], "fill": "#ffffff"}],
+      "children": [{"name": "deco", "x": 380, "y": 130, "art": [{"rect": [0, 0, 20, 20], "fill": "#404040"}]}]},
      {"name": "lockedPanel", "x": 400, "y": 200, "art": [{"rect": [0, 0, 300, 100], "fill": "#203040"}],
       "children": [{"name": "inner", "class": "Btn", "x": 10, "y": 10}]}
    ]}
@@ -188,14 +191,15 @@ TEST(ReactiveClips, OnlyArmedReachableThingsAreOutlined) {
     Scene scene(content);
     Clip& top = scene.start("Board");
     auto arm = [](Clip& c) { c.onPress = [](Clip&) {}; };
-    for (const char* n : {"armed", "hidden", "switchedOff", "covered", "halfCovered"}) arm(top.need(n));
+    for (const char* n : {"armed", "hidden", "switchedOff", "covered", "halfCovered", "knob"}) arm(top.need(n));
     top.need("cover").onPress = nullptr;  // covers without reacting itself
     top.need("switchedOff").mouseEnabled = false;
     top.need("panel").need("inner").onClick = [](Clip&) {};
     Clip& locked = top.need("lockedPanel");
     locked.mouseChildren = false;
     arm(locked.need("inner"));
-    std::set<std::string> expected{"armed", "halfCovered", "panel/inner"};
+    // The knob's hit area is a small square in a corner of its wide bounds.
+    std::set<std::string> expected{"armed", "halfCovered", "panel/inner", "knob"};
 
     std::set<std::string> got;
     for (const Clip* c : reactiveClips(scene)) got.insert(c->path());

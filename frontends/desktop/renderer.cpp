@@ -216,14 +216,33 @@ std::vector<const Clip*> reactiveClips(const Scene& scene) {
     std::vector<const Clip*> out;
     if (!scene.started()) return out;
     constexpr int kSamples = 7;  // per side: catches shapes with holes and overlaps
+    std::vector<std::pair<double, double>> points;
+    // The centre of every hit shape in the subtree: small parts of a large clip count too.
+    std::function<void(const Clip&, double, double, double)> centres = [&](const Clip& k, double px, double py,
+                                                                          double ps) {
+        if (!k.visible) return;
+        double ox = px + k.x * ps, oy = py + k.y * ps, s = ps * k.scale;
+        for (auto& layer : k.clipClass().art) {
+            if (k.currentFrame() < layer.from || k.currentFrame() > layer.to) continue;
+            for (auto& sh : layer.shapes)
+                if (sh.hit && sh.kind != Shape::Kind::Line)
+                    points.emplace_back(ox + (sh.x + sh.w / 2) * s, oy + (sh.y + sh.h / 2) * s);
+        }
+        for (auto& child : k.children()) centres(*child, ox, oy, s);
+    };
     scene.forEach([&](Clip& c) {
         if (!c.onPress && !c.onClick) return;
         if (!c.visibleOnStage()) return;
         Rect b = c.stageBounds();
         if (b.empty()) return;
-        for (int i = 0; i < kSamples * kSamples; ++i) {
-            double x = b.x + b.w * ((i % kSamples) + 0.5) / kSamples;
-            double y = b.y + b.h * ((i / kSamples) + 0.5) / kSamples;
+        points.clear();
+        for (int i = 0; i < kSamples * kSamples; ++i)
+            points.emplace_back(b.x + b.w * ((i % kSamples) + 0.5) / kSamples,
+                                b.y + b.h * ((i / kSamples) + 0.5) / kSamples);
+        double px = 0, py = 0, ps = 1;
+        if (c.parent()) c.parent()->stageTransform(px, py, ps);
+        centres(c, px, py, ps);
+        for (auto [x, y] : points) {
             if (within(scene.hitTest(x, y), &c)) {
                 out.push_back(&c);
                 return;
