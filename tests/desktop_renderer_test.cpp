@@ -16,7 +16,8 @@ namespace kh::desktop {
 namespace {
 
 const char* kStage = R"({"classes": [
-  {"name": "Stage", "art": [{"rect": [0, 0, 800, 480], "fill": "#000000", "hit": false}],
+  {"name": "Stage", "art": [{"rect": [0, 0, 800, 480], "fill": "#000000", "hit": false},
+                            {"line": [600, 20, 780, 20], "stroke": "#00ffff", "width": 6}],
    "children": [
      {"name": "red", "x": 100, "y": 100, "art": [{"rect": [0, 0, 100, 100], "fill": "#ff0000"}]},
      {"name": "over", "x": 150, "y": 150, "art": [{"rect": [0, 0, 100, 100], "fill": "#ffff00"}]},
@@ -96,6 +97,8 @@ TEST_F(Picture, ShapesAlphaScaleOrderAndVisibilityAtAnySize) {
         {501, 350, {255, 0, 255}, "stroke on the edge"},
         {550, 350, {0, 0, 0}, "a stroked rectangle without fill is hollow"},
         {795, 5, {0, 0, 0}, "background"},
+        {690, 20, {0, 255, 255}, "line"},
+        {690, 28, {0, 0, 0}, "beside the line"},
     };
     for (auto [w, h] : {std::pair{800, 480}, {400, 240}, {1600, 480}, {800, 960}}) {
         SurfacePtr s = draw(w, h);
