@@ -8,10 +8,13 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,19 +87,30 @@ void BM_TimeToFirstPresentedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A window session through the loader onto the play page (12 s of game time
-// at 40 times the speed): the most memory the process ever held.
+// A window session played by a script at 40 times the speed: the loader, the
+// play page, the instructions, then round the walls with the strip and the
+// clock running. The most memory the process ever held.
 void BM_WindowSessionPeakMemory(benchmark::State& state) {
+    std::string script = (std::filesystem::temp_directory_path() /
+                          ("keyhole-bench-walk-" + std::to_string(::getpid()) + ".keyhole"))
+                             .string();
+    {
+        std::ofstream out(script);
+        out << "wait 7000\nclick play_btn\nwait 200\nclick next_btn\nwait 2000\n";
+        for (int i = 0; i < 6; ++i) out << "press Right_btn\nwait 1000\n";
+        out << "quit\n";
+    }
     long peak = 0;
     for (auto _ : state) {
-        Run r = runWindow({"--speed", "40", "--quit-after", "12000"});
+        Run r = runWindow({"--speed", "40", "--script", script});
         if (r.exitCode != 0) {
             state.SkipWithError("the window session failed");
-            return;
+            break;
         }
         state.SetIterationTime(r.seconds);
         peak = std::max(peak, r.peakKb);
     }
+    std::filesystem::remove(script);
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_WindowSessionPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

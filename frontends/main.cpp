@@ -13,7 +13,7 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: keyhole [--data-dir DIR] [--os NAME] [--content DIR] [--size WxH]\n"
+    out << "usage: keyhole [--script FILE|-] [--data-dir DIR] [--os NAME] [--content DIR] [--size WxH]\n"
            "               (the window; also --speed X --trace --dump-on-exit FILE --frames N\n"
            "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
@@ -129,6 +129,15 @@ int main(int argc, char** argv) {
             o.maxFrames = frames;
             o.quitAfterMs = quitAfter;
             o.vsync = vsync;
+            if (!script.empty()) {
+                std::ifstream file;
+                if (script != "-") {
+                    file.open(script);
+                    if (!file) bad("cannot read script " + script);
+                }
+                std::istream& in = script == "-" ? std::cin : file;
+                for (std::string line; std::getline(in, line);) o.script.push_back(line);
+            }
             try {
                 kh::desktop::WindowSession window(o, std::cout);
                 return window.run();

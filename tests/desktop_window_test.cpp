@@ -4,6 +4,7 @@
 #ifdef KEYHOLE_HAVE_DESKTOP
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -248,6 +249,50 @@ TEST_F(Window, AShowingAdvertCoversTheGameUntilTappedAway) {
     click(centre(*s, "play_btn"));
     ASSERT_TRUE(s->step(100));
     EXPECT_EQ(3, frame(*s));
+}
+
+// A script played in the window: its presses arrive as mouse events.
+TEST_F(Window, ScriptPlaysThroughTheWindowsOwnInput) {
+    WindowOptions o;
+    o.dataDir = dataDir;
+    o.width = 400, o.height = 240;
+    o.vsync = false;
+    o.script = {"wait 7000", "click play_btn", "wait 200", "click next_btn  # into play", "wait 2000",
+                "press Right_btn", "wait 100", "dump", "quit", "wait 100", "dump"};
+    WindowSession s(o, trace);
+    int turns = 0;
+    while (s.step(33) && ++turns < 1000) {
+    }
+    EXPECT_LT(turns, 1000) << "quit ends the session";
+    EXPECT_EQ(0, s.run()) << "already over";
+    auto last = trace.str();
+    ASSERT_EQ(1u, std::count(last.begin(), last.end(), '\n')) << "one dump before quitting: " << last;
+    auto j = nlohmann::json::parse(last);
+    EXPECT_EQ(5, j["frame"]);
+    EXPECT_TRUE(j["active"]);
+    EXPECT_FALSE(s.active()) << "closed";
+}
+
+TEST_F(Window, BadScriptLineEndsTheSessionNamingTheLine) {
+    for (auto [line, words] : {std::pair{"hop 3", "unknown command hop"}, {"wait soon", "wait time"},
+                               {"press no_such_clip", "unknown target no_such_clip"}, {"key home", "unknown key"}}) {
+        WindowOptions o;
+        o.dataDir = dataDir;
+        o.vsync = false;
+        o.script = {"wait 10", line};
+        testing::internal::CaptureStderr();
+        int rc;
+        {
+            WindowSession s(o, trace);
+            while (s.step(33)) {
+            }
+            rc = s.run();
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(2, rc) << line;
+        EXPECT_NE(std::string::npos, err.find("line 2: ")) << err;
+        EXPECT_NE(std::string::npos, err.find(words)) << err;
+    }
 }
 
 TEST(NoDisplay, TheWindowSaysWhatToDoInstead) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -136,7 +137,7 @@ int WindowSession::run() {
         int wait = static_cast<int>(std::clamp(std::ceil(untilFrame / options_.speed), 1.0, 1000.0));
         SDL_WaitEventTimeout(nullptr, wait);
     }
-    return 0;
+    return exitCode_;
 }
 
 bool WindowSession::step(std::int64_t elapsedMs) {
@@ -144,6 +145,8 @@ bool WindowSession::step(std::int64_t elapsedMs) {
     while (!over_ && SDL_PollEvent(&e)) handle(e);
     if (over_) return false;
     if (elapsedMs > 0) game_->advance(elapsedMs);
+    runScript();
+    if (over_) return false;
     urls_.reap();
     if (options_.trace) {
         Clip& top = game_->scene.root();
@@ -249,6 +252,106 @@ void WindowSession::pointer(double wx, double wy, bool down) {
         return;  // the banner takes taps on itself
     if (down) scene.pointerDown(x, y);
     else scene.pointerUp(x, y);
+}
+
+void WindowSession::runScript() {
+    while (!over_ && scriptPos_ < options_.script.size() && scheduler_.now() >= scriptWaitUntil_) {
+        std::size_t n = scriptPos_++;
+        try {
+            scriptCommand(options_.script[n]);
+        } catch (const ScriptError& e) {
+            std::cerr << "line " << n + 1 << ": " << e.what() << "\n";
+            exitCode_ = 2;
+            finish();
+        }
+    }
+}
+
+void WindowSession::pushPointer(double stageX, double stageY, bool down) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(stageX * w / game_->scene.width);
+    e.button.y = static_cast<Sint32>(stageY * h / game_->scene.height);
+    SDL_PushEvent(&e);
+}
+
+void WindowSession::scriptCommand(const std::string& raw) {
+    std::istringstream in(raw.substr(0, raw.find('#')));
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (w.empty()) return;
+    const std::string& cmd = w[0];
+    auto args = [&](std::size_t n) {
+        if (w.size() != n + 1)
+            throw ScriptError(cmd + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments"));
+    };
+    auto number = [&](const std::string& text, const char* what) {
+        try {
+            std::size_t used = 0;
+            long long v = std::stoll(text, &used);
+            if (used == text.size()) return v;
+        } catch (const std::exception&) {
+        }
+        throw ScriptError(std::string(what) + " must be a whole number, not \"" + text + "\"");
+    };
+    auto windowEvent = [&](SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(window_);
+        SDL_PushEvent(&e);
+    };
+    if (cmd == "wait") {
+        args(1);
+        long long ms = number(w[1], "wait time");
+        if (ms < 0) throw ScriptError("wait time must not be negative");
+        scriptWaitUntil_ = scheduler_.now() + ms;
+    } else if (cmd == "press" || cmd == "click") {
+        args(1);
+        Clip* target = resolveTarget(game_->scene, w[1]);
+        if (!target) throw ScriptError("unknown target " + w[1]);
+        Rect b = target->stageBounds();
+        if (b.empty()) throw ScriptError("target " + target->path() + " has no area to press");
+        pushPointer(b.x + b.w / 2, b.y + b.h / 2, true);
+        if (cmd == "click") pushPointer(b.x + b.w / 2, b.y + b.h / 2, false);
+    } else if (cmd == "tap") {
+        args(2);
+        double x = static_cast<double>(number(w[1], "x")), y = static_cast<double>(number(w[2], "y"));
+        pushPointer(x, y, true);
+        pushPointer(x, y, false);
+    } else if (cmd == "key") {
+        args(1);
+        SDL_Keycode k = w[1] == "back" ? SDLK_ESCAPE : w[1] == "menu" ? SDLK_F1 : w[1] == "search" ? SDLK_F3 : 0;
+        if (!k) throw ScriptError("unknown key " + w[1] + " (back, menu or search)");
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    } else if (cmd == "background") {
+        args(0);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    } else if (cmd == "foreground") {
+        args(0);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (cmd == "quit") {
+        args(0);
+        windowEvent(SDL_WINDOWEVENT_CLOSE);
+    } else if (cmd == "dump") {
+        args(0);
+        trace_ << dump().dump() << std::endl;
+    } else {
+        throw ScriptError("unknown command " + cmd + " (the window plays wait, press, click, tap, key, background, "
+                          "foreground, quit and dump)");
+    }
 }
 
 void WindowSession::activate() {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <nlohmann/json_fwd.hpp>
@@ -51,6 +52,10 @@ struct WindowOptions {
     double speed = 1;           // game time per real time (tests and benchmarks)
     bool trace = false;         // prints "frame N LABEL" on stdout when the screen changes
     std::string dumpOnExit;     // writes the final state as JSON there
+    // Commands played in the window as a player would (wait, press, click,
+    // tap, key, background, foreground, quit, dump), one per line; after the
+    // last one the window stays for the player.
+    std::vector<std::string> script;
     std::int64_t maxFrames = 0; // quits after this many presented pictures (benchmarks)
     std::int64_t quitAfterMs = 0; // quits once this much game time has passed (benchmarks)
     bool vsync = true;
@@ -68,7 +73,8 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
-    // Runs until the window closes or the game quits; returns the exit code.
+    // Runs until the window closes or the game quits; returns the exit code
+    // (2 after a bad script line, reported on stderr as "line N: ...").
     int run();
     // One turn of the loop: the waiting events, elapsedMs of game time, and
     // the picture if it changed. False once the session is over.
@@ -92,6 +98,9 @@ private:
     void finish();
     void present();
     void release();
+    void runScript();
+    void scriptCommand(const std::string& line);
+    void pushPointer(double stageX, double stageY, bool down);
 
     WindowOptions options_;
     std::ostream& trace_;
@@ -118,7 +127,9 @@ private:
     bool exposed_ = true;
     std::int64_t presented_ = 0;
     int lastFrame_ = 0;
-    double pendingMs_ = 0;
+    std::size_t scriptPos_ = 0;
+    std::int64_t scriptWaitUntil_ = 0;
+    int exitCode_ = 0;
 };
 
 // --screenshot: runs the script headless and writes the picture at its end.

@@ -88,22 +88,24 @@ HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(op
 
 HeadlessSession::~HeadlessSession() = default;
 
-Clip* HeadlessSession::resolve(const std::string& target) const {
-    if (target.empty()) return nullptr;
+Clip* resolveTarget(const Scene& scene, const std::string& target) {
+    if (target.empty() || !scene.started()) return nullptr;
     std::string first = target.substr(0, target.find('/'));
     std::string rest = target.size() > first.size() ? target.substr(first.size() + 1) : "";
     Clip* start = nullptr;
     if (first[0] == '@') {
         std::string cls = first.substr(1);
-        game_->scene.forEach([&](Clip& c) {
+        scene.forEach([&](Clip& c) {
             if (!start && c.className() == cls && c.visibleOnStage()) start = &c;
         });
     } else {
-        start = game_->scene.root().child(first);
+        start = scene.root().child(first);
     }
     if (!start) return nullptr;
     return rest.empty() ? start : start->find(rest);
 }
+
+Clip* HeadlessSession::resolve(const std::string& target) const { return resolveTarget(game_->scene, target); }
 
 void HeadlessSession::pointerAt(Clip& target, bool release) {
     Rect b = target.stageBounds();

@@ -63,6 +63,9 @@ private:
     std::size_t soundsReported_ = 0;
 };
 
+// A script's TARGET on the scene (see above); nullptr if no such clip.
+Clip* resolveTarget(const Scene& scene, const std::string& target);
+
 nlohmann::json toJson(const Scalar& s);
 nlohmann::json recordToJson(MyVar& record);
 
