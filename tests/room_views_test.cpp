@@ -2,6 +2,9 @@
 // the strong room and the study, and reopening what a saved game left open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "rooms_fixture.h"
 
 namespace kh::test {
@@ -210,11 +213,11 @@ TEST(RoomViews, StrongRoomRulesRetireTheirHotspotsOnlyWhenEveryConditionHolds) {
         h.toMain();
         c.setup(h.rec());
         h.top().gotoAndStop("f9");
-        FlagList expected = FlagList::ofInts({});
-        for (auto k : c.list) expected.append(k);
-        EXPECT_EQ(h.rec().MArrN(8), expected) << c.what;
+        std::vector<std::int64_t> inPlayNow;
+        for (std::size_t i = 1; i < h.rec().MArrN(8).size(); ++i) inPlayNow.push_back(h.rec().MArrN(8).intAt(i));
+        EXPECT_EQ(inPlayNow, c.list) << c.what;
         for (int k = 1; k <= 8; ++k) {
-            bool inPlay = expected.containsFrom1(k);
+            bool inPlay = std::find(c.list.begin(), c.list.end(), k) != c.list.end();
             EXPECT_EQ(h.at("holder/dor/d" + std::to_string(k)).currentFrame(), inPlay ? 1 : 2) << c.what << " d" << k;
         }
         EXPECT_TRUE(arrowShown(h, "Right_btn")) << c.what;
@@ -361,8 +364,7 @@ TEST(RoomViews, AListEntryNamingNoHotspotIsReportedAndLeftOut) {
     GameHarness h;
     testing::internal::CaptureStderr();
     continueOn(h, 6, [](MyVar& v) {
-        v.MArrN(3) = FlagList::ofInts({9});
-        v.MArrN(3).append(std::int64_t{1});
+        v.MArrN(3) = FlagList::ofInts({9, 1});
     });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("MArr3 entry 1 = 9 names no hotspot"), std::string::npos) << err;

@@ -181,7 +181,9 @@ void openEveryHotspot(GameHarness& h, const std::string& holder, const std::vect
         h.click(holder + "/Down_btn");
         EXPECT_EQ(h.at(m).currentFrame(), 1);
         EXPECT_FALSE(h.at(holder + "/Down_btn").visible);
-        if (!view.row().nested) EXPECT_EQ(presentedArrows(h), arrows);
+        if (!view.row().nested) {
+            EXPECT_EQ(presentedArrows(h), arrows);
+        }
     }
 }
 

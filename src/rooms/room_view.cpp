@@ -176,7 +176,8 @@ void RoomView::arrSpliceFun(std::int64_t k) {
 }
 
 void RoomView::addObjFun(std::int64_t k) {
-    list().append(k);
+    FlagList& l = list();
+    l.set(l.size(), Scalar{std::in_place_type<std::int64_t>, k});
     MoveFun1();
 }
 
