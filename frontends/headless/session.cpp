@@ -128,6 +128,10 @@ nlohmann::json HeadlessSession::dump() {
     for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
     soundsReported_ = sound.played.size();
     j["sounds"] = played;
+    if (auto* sim = dynamic_cast<SimulatedAdService*>(adService.get()))
+        j["adverts"] = {{"banner", sim->bannerShown()},
+                        {"interstitialReady", sim->interstitialReady()},
+                        {"interstitialShowing", sim->interstitialShowing()}};
     return j;
 }
 
@@ -175,6 +179,14 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
         args(1);
         if (w[1] != "on" && w[1] != "off") throw ScriptError("network takes on or off");
         network.setConnected(w[1] == "on");
+    } else if (cmd == "ads") {
+        args(1);
+        auto* sim = dynamic_cast<SimulatedAdService*>(adService.get());
+        if (!sim) throw ScriptError("ads needs the simulated advertising service");
+        if (w[1] == "fill") sim->setFill(true);
+        else if (w[1] == "fail") sim->setFill(false);
+        else if (w[1] == "close") sim->closeInterstitial();
+        else throw ScriptError("ads takes fill, fail or close");
     } else if (cmd == "quit") {
         args(0);
         return false;

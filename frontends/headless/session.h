@@ -1,7 +1,8 @@
 #pragma once
 // A game run without a window, driven by a script of commands, one per line:
 //   wait MS | press TARGET | click TARGET | tap X Y | key back|menu|search
-//   background | foreground | network on|off | quit | dump | tree
+//   background | foreground | network on|off | ads fill|fail|close
+//   quit | dump | tree
 // TARGET is a '/'-separated path from a clip on the top-level clip, or from
 // "@Class", the first instance of that class on screen.
 #include <iosfwd>

@@ -188,6 +188,10 @@ private:
     TimerId clockTimer_ = 0;
     TimerId countdownTimer_ = 0;
     TimerId loaderStartTimer_ = 0;
+    // Lifecycle: the app is behind another one; the loader's start came due
+    // meanwhile and waits for the return.
+    bool deactivated_ = false;
+    bool loaderStartDue_ = false;
 };
 
 }  // namespace kh

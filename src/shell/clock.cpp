@@ -2,6 +2,7 @@
 #include <string>
 
 #include "shell/game.h"
+#include "shell/shell_scripts.h"
 
 namespace kh {
 namespace {
@@ -9,6 +10,8 @@ std::string twoDigits(std::int64_t v) {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
 }
+
+std::string clockText(std::int64_t seconds) { return twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60); }
 }  // namespace
 
 void Ads::gametimer() {
@@ -16,7 +19,7 @@ void Ads::gametimer() {
     if (Clip* end = onTop("nMc"); end && end->currentLabel() == "adv") return;
     ++timerunss;
     score += 7;
-    if (Clip* t = top().find("tmt/timer_txt")) t->text = twoDigits(timerunss / 60) + ":" + twoDigits(timerunss % 60);
+    if (Clip* t = top().find("tmt/timer_txt")) t->text = clockText(timerunss);
 }
 
 void Ads::timerFun() {
@@ -56,6 +59,21 @@ void Ads::startCountdownTick() {
 void Ads::stopCountdownTick() {
     clock().cancel(countdownTimer_);
     countdownTimer_ = 0;
+}
+
+void registerClockScripts(Game& game) {
+    // The displays show where a continued game stands from its first
+    // showing. A fresh countdown stays blank until its first tick: 300 is
+    // never shown.
+    game.registerScript("ClockDisplay", [&game](Clip& display, int frame) {
+        if (frame != 1) return;
+        if (Clip* t = display.child("timer_txt")) t->text = clockText(game.ads->timerunss);
+    });
+    game.registerScript("CountdownText", [&game](Clip& text, int frame) {
+        if (frame != 1) return;
+        const std::int64_t left = game.ads->timeCnt;
+        text.text = left > 0 && left < 300 ? std::to_string(left) : "";
+    });
 }
 
 }  // namespace kh

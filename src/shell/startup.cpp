@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/game.h"
+#include "shell/shell_scripts.h"
 
 namespace kh {
 
@@ -61,8 +62,11 @@ void Ads::loaderAnimationFrame(Clip& loader, int frame) {
         if (!rec().onLoaderStart) {
             std::weak_ptr<Clip> weak = loader.shared_from_this();
             clock().cancel(loaderStartTimer_);
-            loaderStartTimer_ = clock().after(1000, [weak] {
-                if (auto l = weak.lock(); l && l->onStage()) l->gotoAndPlay(2);
+            loaderStartTimer_ = clock().after(1000, [this, weak] {
+                auto l = weak.lock();
+                if (!l || !l->onStage()) return;
+                if (deactivated_) loaderStartDue_ = true;  // held until the app is back
+                else l->gotoAndPlay(2);
             });
         }
     } else if (frame == 134) {
@@ -145,6 +149,11 @@ void registerShellScripts(Game& game) {
     game.registerScript(Game::kTopClass, [&game](Clip& top, int frame) { game.ads->enterTopFrame(top, frame); });
     game.registerScript("LoaderAnimation", [&game](Clip& c, int frame) { game.ads->loaderAnimationFrame(c, frame); });
     game.registerScript("ExitDialogTrigger", [&game](Clip& c, int frame) { game.ads->exitTriggerFrame(c, frame); });
+    registerClockScripts(game);
+    registerLifecycleScripts(game);
+    registerMenuScripts(game);
+    registerAdvertScripts(game);
+    registerConnectivityScripts(game);
 
     // Pass-through overlay: presses reach what lies beneath it.
     game.registerScript("Symbol168_418", [](Clip& c, int frame) {

@@ -1,0 +1,176 @@
+// The in-game menu, the sound switches, the hint button and the links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell_fixture.h"
+
+namespace kh::test {
+namespace {
+
+std::int64_t count(const std::vector<std::string>& v, const std::string& s) { return std::count(v.begin(), v.end(), s); }
+
+}  // namespace
+
+TEST(Menu, OpensPausedWithAButtonSoundAndClosesAgain) {
+    GameHarness h;
+    h.toMain();
+    h.sound.played.clear();
+    h.press("menubtn");
+    EXPECT_EQ(h.at("menubg").y, 0);
+    EXPECT_TRUE(h.controller().gametimePause);
+    EXPECT_EQ(h.at("ntxt").currentLabel(), "end");
+    EXPECT_EQ(h.sound.played, (std::vector<std::string>{"Button"}));
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentLabel(), "main") << "the open menu covers the wall";
+    h.click("menubg/menuClose_btn");
+    EXPECT_EQ(h.at("menubg").y, -590);
+    EXPECT_FALSE(h.controller().gametimePause);
+    EXPECT_EQ(h.sound.played, (std::vector<std::string>{"Button", "Button"}));
+    EXPECT_EQ(h.sound.looping, "bgSound") << "the menu leaves the music alone";
+}
+
+TEST(SoundSwitches, MusicSwitchCutsEverySoundAndRestartsTheLoopFromItsBeginning) {
+    GameHarness h;
+    h.toMain();
+    h.press("menubtn");
+    Clip& music = h.at("menubg/sndset/bg_snd");
+    EXPECT_EQ(music.currentFrame(), 1);
+    h.controller().playSound("click");  // an effect still playing
+    h.sound.played.clear();
+    h.click(music);
+    EXPECT_TRUE(h.controller().bg_mut);
+    EXPECT_EQ(music.currentFrame(), 2);
+    EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop"})) << "music and effect are cut together";
+    EXPECT_EQ(h.sound.looping, "");
+    h.click(music);
+    EXPECT_FALSE(h.controller().bg_mut);
+    EXPECT_EQ(music.currentFrame(), 1);
+    EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop", "loop:bgSound"}));
+}
+
+TEST(SoundSwitches, EffectsSwitchSilencesPressesButNotTheMusic) {
+    GameHarness h;
+    h.toMain();
+    h.press("menubtn");
+    Clip& effects = h.at("menubg/sndset/e_snd");
+    h.click(effects);
+    EXPECT_TRUE(h.controller().ef_mut);
+    EXPECT_EQ(effects.currentFrame(), 2);
+    h.sound.played.clear();
+    h.click("menubg/menuClose_btn");
+    h.press("Right_btn");
+    h.controller().playSound("object");
+    EXPECT_EQ(count(h.sound.played, "Button") + count(h.sound.played, "object"), 0);
+    EXPECT_EQ(count(h.sound.played, "stop"), 0);
+    EXPECT_EQ(h.sound.looping, "bgSound");
+    h.press("menubtn");
+    h.click(h.at("menubg/sndset/e_snd"));
+    EXPECT_FALSE(h.controller().ef_mut);
+    EXPECT_EQ(h.at("menubg/sndset/e_snd").currentFrame(), 1);
+    h.controller().playSound("object");
+    EXPECT_EQ(h.sound.played.back(), "object");
+}
+
+TEST(SoundSwitches, MutedMusicStaysOffAtTheFirstWallAndTheSwitchShowsIt) {
+    GameHarness h;
+    h.start();
+    h.wait(7000);
+    h.controller().bg_mut = true;  // kept from an earlier game of this run
+    h.click("play_btn");
+    h.click("next_btn");
+    ASSERT_EQ(h.top().currentLabel(), "main");
+    EXPECT_EQ(h.sound.looping, "");
+    EXPECT_EQ(h.at("menubg/sndset/bg_snd").currentFrame(), 2);
+    EXPECT_EQ(h.at("menubg/sndset/e_snd").currentFrame(), 1);
+    h.game->deactivate();
+    h.game->activate();
+    EXPECT_EQ(h.sound.looping, "") << "coming back does not unmute";
+}
+
+TEST(Hint, ButtonOpensTheWalkthroughAndLeavesTheGameSilentUntilItComesBack) {
+    for (bool muted : {false, true}) {
+        GameHarness h;
+        h.toMain();
+        h.controller().bg_mut = muted;
+        h.click("walk_btn");
+        EXPECT_EQ(h.urls.opened, (std::vector<std::string>{h.game->settings.walkthroughUrl}));
+        EXPECT_EQ(h.sound.looping, "");
+        EXPECT_FALSE(h.at("watch_vid").visible);
+        EXPECT_FALSE(h.rec().Hint_clicked);
+        EXPECT_FALSE(h.rec().yes_Clicked);
+        std::int64_t t = h.controller().timerunss;
+        h.wait(2000);
+        EXPECT_EQ(h.controller().timerunss, t + 2) << "the hint holds the clock only while it is handled";
+        h.game->deactivate();  // the browser comes to the front
+        h.game->activate();
+        EXPECT_EQ(h.sound.looping, muted ? "" : "bgSound") << (muted ? "muted" : "unmuted");
+    }
+}
+
+TEST(Hint, OfferButtonsCarryOutYesOrNoOnce) {
+    GameHarness h("android");
+    h.toMain();
+    Clip& offer = h.at("watch_vid");
+    // Shown over the wall and whatever stands on it.
+    auto show = [&] {
+        offer.visible = true;
+        h.top().bringToFront(offer);
+    };
+
+    // Yes while a hint request is under way opens the walkthrough.
+    show();
+    h.rec().Hint_clicked = true;
+    h.click("watch_vid/vid_Btn");
+    EXPECT_EQ(h.urls.opened.size(), 1u);
+    EXPECT_FALSE(offer.visible);
+    EXPECT_FALSE(h.rec().Hint_clicked);
+
+    // No: back to the game with a new banner and the music.
+    show();
+    h.rec().Hint_clicked = true;
+    h.sound.played.clear();
+    const size_t calls = h.ads.log().size();
+    h.click("watch_vid/vidNo_Btn");
+    EXPECT_FALSE(offer.visible);
+    EXPECT_FALSE(h.rec().Hint_clicked);
+    EXPECT_FALSE(h.rec().no_Clicked);
+    std::vector<std::string> after(h.ads.log().begin() + static_cast<long>(calls), h.ads.log().end());
+    EXPECT_EQ(after, (std::vector<std::string>{"createBanner keyhole-banner", "loadBanner"}));
+    EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop", "loop:bgSound"}));
+
+    // A press while the same answer is still being handled does nothing.
+    show();
+    h.rec().no_Clicked = true;
+    const size_t before = h.ads.log().size();
+    h.click("watch_vid/vidNo_Btn");
+    EXPECT_EQ(h.ads.log().size(), before);
+    EXPECT_TRUE(offer.visible);
+    EXPECT_EQ(h.urls.opened.size(), 1u);
+}
+
+TEST(Links, PrivacyPolicyOpensFromThePlayPageAndTheMenu) {
+    GameHarness h;
+    h.start();
+    h.wait(7000);
+    h.press("privacy_btn");
+    h.click("play_btn");
+    h.click("next_btn");
+    h.press("menubtn");
+    h.press("menubg/privacy_btn");
+    const std::string url = h.game->settings.privacyUrl;
+    EXPECT_EQ(h.urls.opened, (std::vector<std::string>{url, url}));
+}
+
+TEST(Links, QuitNoticeOkQuitsTheApp) {
+    GameHarness h;
+    h.toMain();
+    h.network.setConnected(false);
+    h.wait(2000);
+    ASSERT_TRUE(h.at("popUp").visible);
+    EXPECT_FALSE(h.host.quitRequested);
+    h.click("popUp/quitNotice/okBtn");
+    EXPECT_TRUE(h.host.quitRequested);
+}
+
+}  // namespace kh::test
