@@ -1,6 +1,8 @@
-// The inventory strip: taking items with the fly animation, and the layout.
+// The inventory strip: taking items with the fly animation, the layout of the
+// icons on their slots, and the two page arrows.
 #include <string>
 
+#include "inventory/strip_parts.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -20,28 +22,96 @@ bool Ads::isSelected(std::int64_t id) const {
     return i && i->currentFrame() == 2;
 }
 
-void Ads::subtakeInv(Clip& object, std::int64_t id) {}
-void Ads::loopFun() {}
-void Ads::funloop() {}
-void Ads::inventrys() {}
-void Ads::pannalscontentclicks(Clip& iconClip) {}
-void Ads::coomonremo() {}
-void Ads::PanelSpliceFun(std::int64_t id) {}
-void Ads::panMdFun() {}
-void Ads::MarrSpliceFun40(std::int64_t hotspot, int listNumber) {}
-void Ads::BtextFun() {}
-void Ads::WtextFun() {}
-void Ads::StextFun() {}
-void Ads::GtextFun() {}
-void Ads::CtextFun() {}
-void Ads::updateCountLabels() {
-    BtextFun();
-    WtextFun();
-    StextFun();
-    GtextFun();
-    CtextFun();
+void Ads::layOutStrip() {
+    const auto& list = rec().array;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        Clip* i = icon(list[k]);
+        Clip* slot = slotMarker(static_cast<int>(k));
+        if (!i || !slot) continue;
+        i->x = slot->x;
+        i->y = slot->y;
+    }
 }
 
-void registerInventoryScripts(Game&) {}
+void Ads::loopFun() {
+    if (!rec().array.empty()) layOutStrip();
+}
+
+void Ads::funloop() { layOutStrip(); }
+
+void Ads::inventrys() {
+    for (std::int64_t id = 1; id <= rec().total; ++id) {
+        Clip* i = icon(id);
+        if (!i) continue;
+        i->vars["id"] = id;
+        i->onPress = [this](Clip& pressed) { pannalscontentclicks(pressed); };
+    }
+}
+
+void Ads::subtakeInv(Clip& object, std::int64_t id) {
+    object.visible = false;
+    DisabledFunc();
+    playSound("object");
+    rec().array.insert(rec().array.begin(), id);
+    clearSelection();
+    layOutStrip();
+
+    Clip* fly = onTop("called");
+    if (fly) {
+        // The pointer is in stage units; the fly icon lives on the top-level clip.
+        double lx = 0, ly = 0;
+        top().toLocal(game_.scene.pointerX(), game_.scene.pointerY(), lx, ly);
+        fly->x = lx;
+        fly->y = ly;
+        fly->gotoAndStop(static_cast<int>(id));
+    }
+    if (Clip* i = icon(id)) i->x = strip::kFlyingIconX;
+    if (Clip* strip = onTop("pannals"))
+        if (Clip* content = strip->child("content"))
+            clock().tween(content->shared_from_this(), TweenTo{.y = 0.0}, strip::kBackToFirstPageSeconds);
+
+    auto landed = [this] {
+        EnabledFunc();
+        Clip* flyNow = onTop("called");
+        if (flyNow) flyNow->scale = 1;
+        updateCountLabels();
+        funloop();
+        EnabledFunc();
+        if (flyNow) flyNow->x = strip::kParkedX;
+        updateCountLabels();
+    };
+    if (fly) {
+        clock().tween(fly->shared_from_this(), TweenTo{.x = strip::kFlyTargetX, .y = strip::kFlyTargetY},
+                      strip::kFlySeconds, Ease::OutQuad, landed);
+    } else {
+        clock().after(static_cast<std::int64_t>(strip::kFlySeconds * 1000), landed);
+    }
+}
+
+void Ads::armStripArrows(Clip& strip) {
+    Clip* content = strip.child("content");
+    if (!content) return;
+    if (Clip* up = strip.child("Up_Arr"); up && content->y > strip::kLastPageOffset)
+        up->onPress = [this](Clip&) { turnStripPage(+1); };
+    if (Clip* down = strip.child("Down_Arr"); down && content->y <= 0)
+        down->onClick = [this](Clip&) { turnStripPage(-1); };
+}
+
+void Ads::turnStripPage(int pages) {
+    Clip* strip = onTop("pannals");
+    Clip* content = strip ? strip->child("content") : nullptr;
+    if (!content) return;
+    if (pages > 0 && !(content->y > strip::kLastPageOffset)) return;
+    if (pages < 0 && !(content->y < 0)) return;
+    DisabledFunc();
+    panMdFun();
+    double target = content->y - pages * strip::kPageHeight;
+    std::weak_ptr<Clip> weakStrip = strip->shared_from_this();
+    clock().tween(content->shared_from_this(), TweenTo{.y = target}, strip::kPageSeconds, Ease::InOutQuad,
+                  [this, weakStrip] {
+                      EnabledFunc();
+                      if (auto s = weakStrip.lock()) armStripArrows(*s);
+                  });
+}
 
 }  // namespace kh

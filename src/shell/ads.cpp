@@ -9,6 +9,7 @@ namespace kh {
 Ads::Ads(Game& game) : game_(game) {
     // The save store belongs to the game record and stays open for the run.
     saveStore_ = &game_.services.stores.open("hallkey4445");
+    checkSave();  // a broken save is reported once and not offered for continuing
     // Adverts: the ads-disabled flag decides whether the service is started.
     KeyValueStore& adStore = game_.services.stores.open("adFreeKTR");
     auto stored = adStore.get("adFree");

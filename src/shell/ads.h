@@ -120,6 +120,10 @@ public:
     std::int64_t storedLastFrame() const;  // 0 when absent or not a number
     void storeLastFrame(std::int64_t frame);  // in memory; reaches the device at the next save
     bool saveBroken() const { return saveBroken_; }
+    // Checks the stored game: a wrong type, a list of more than 1000 entries
+    // or an inventory id outside 1..52 makes it broken (reported, and not
+    // offered for continuing). Returns whether it can be continued.
+    bool checkSave();
 
     // --- Inventory (inventory/*.cpp) ---
     void subtakeInv(Clip& object, std::int64_t id);
@@ -140,6 +144,11 @@ public:
     Clip* icon(std::int64_t id) const;     // pannals/content/md<id>
     Clip* slotMarker(int index) const;     // pannals/content/nn<index>
     bool isSelected(std::int64_t id) const;  // md<id> shows frame 2
+    void layOutStrip();      // the icon of entry k of MyVar.array onto nn<k>
+    void clearSelection();   // every icon and slot marker to frame 1
+    void armStripArrows(Clip& strip);
+    void turnStripPage(int pages);  // +1 = Up_Arr (further down the list), -1 = Down_Arr
+    void closeInspection();  // the inspection panel's close button
 
     // --- Walls and arrows (rooms/walls.cpp) ---
     void wallEntry(int frame);
