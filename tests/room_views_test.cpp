@@ -373,5 +373,29 @@ TEST(RoomViews, AListEntryNamingNoHotspotIsReportedAndLeftOut) {
     EXPECT_EQ(h.at("holder/dor/m1").currentFrame(), 2);
 }
 
+TEST(RoomViews, AViewMissingAHotspotInTheContentIsReportedOnceAndTheWallStillWorks) {
+    ContentLibrary lib = realContent();
+    ClipClass fireplace = lib.get("Symbol35_444");
+    fireplace.children.erase(std::remove_if(fireplace.children.begin(), fireplace.children.end(),
+                                            [](const ChildDef& c) { return c.name == "m1"; }),
+                             fireplace.children.end());
+    lib.add(fireplace);
+    GameHarness h("linux", lib);
+    h.toMain();
+    testing::internal::CaptureStderr();
+    h.top().gotoAndStop("f2");
+    Clip& d1 = h.at("holder/dor/d1");
+    EXPECT_FALSE(d1.onClick) << "not offered without its close-up";
+    viewAt(h).MoveFun1();
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "no d1 or m1 in the content";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "reported once: " << err;
+    EXPECT_EQ(d1.currentFrame(), 2);
+    EXPECT_EQ(h.rec().TopCount, 0);
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentLabel(), "f4");
+}
+
 }  // namespace
 }  // namespace kh::test

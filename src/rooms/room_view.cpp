@@ -56,6 +56,10 @@ void RoomView::setArrow(const char* name, bool visible) const {
     if (Clip* a = game_.ads->onTop(name)) a->visible = visible;
 }
 
+void RoomView::report(const std::string& line) {
+    if (reported_.insert(line).second) std::cerr << line << '\n';
+}
+
 void RoomView::MoveFun1() {
     Clip* v = view();
     if (!v) return;
@@ -66,6 +70,9 @@ void RoomView::MoveFun1() {
             d->vars["num"] = k;
             d->gotoAndStop(2);
         }
+        if (!hotspot(k) || !closeUp(k))
+            report(v->path() + " (" + row_.className + "): no d" + std::to_string(k) + " or m" + std::to_string(k) +
+                   " in the content; hotspot " + std::to_string(k) + " cannot be offered");
     }
     const FlagList& l = list();
     std::weak_ptr<Clip> weakView = self_;
@@ -74,8 +81,8 @@ void RoomView::MoveFun1() {
         Clip* d = hotspot(k);
         Clip* m = closeUp(k);
         if (!d || !m) {
-            std::cerr << v->path() << " (" << row_.className << "): MArr" << row_.number << " entry " << i << " = "
-                      << describe(l.at(i)) << " names no hotspot of this view; left out\n";
+            report(v->path() + " (" + row_.className + "): MArr" + std::to_string(row_.number) + " entry " +
+                   std::to_string(i) + " = " + describe(l.at(i)) + " names no hotspot of this view; left out");
             continue;
         }
         d->gotoAndStop(1);

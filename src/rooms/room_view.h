@@ -4,6 +4,7 @@
 // between them is a row of the table in room_views.cpp.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,13 @@ private:
     void setArrow(const char* name, bool visible) const;
     std::int64_t& count() const;  // TopCount or ShotCount
     bool& lock() const;           // HitClip or ShotClip
+    void report(const std::string& line);  // once per showing of the view
 
     Game& game_;
     const RoomViewRow& row_;
     std::weak_ptr<Clip> self_;
     std::weak_ptr<Clip> mclip_, dclip_;
+    std::set<std::string> reported_;
 };
 
 }  // namespace kh
