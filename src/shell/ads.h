@@ -9,6 +9,8 @@
 //   state/save_load.cpp    save and continue
 //   inventory/*.cpp        strip, selection, counted items
 //   rooms/walls.cpp        wall frames and arrows
+//   rooms/holder.cpp       holders of the room views (room_view.h: the views)
+//   rooms/panels.cpp       close-up panels
 //   ads/adverts.cpp        banner and interstitial pacing
 //   ads/connectivity.cpp   no-network watch
 #include <cstdint>
@@ -153,6 +155,16 @@ public:
     void Right_btnFun();
     void Left_btnFun();
     void Down_btnFun();
+
+    // --- Room views (rooms/holder.cpp; the views themselves: rooms/room_view.h) ---
+    void holderEntry(Clip& holder);  // hides and arms the back button
+    void holderBack(Clip& holder);   // back button clicked: the view's endFun
+
+    // --- Close-up panels (rooms/panels.cpp) ---
+    void panelOpen(int page);  // an opener clicked: panel1 shows frame page
+    void panelClose();         // the closer clicked
+    void panelOpenerEntry(Clip& opener, int frame, int page);
+    void panelCloserEntry(Clip& closer, int frame);
 
     // --- Adverts (ads/adverts.cpp) ---
     void initAdService();

@@ -1,0 +1,23 @@
+// The holder of a room view: the view "dor" and its back button "Down_btn".
+#include "rooms/room_view.h"
+#include "shell/game.h"
+
+namespace kh {
+
+void Ads::holderEntry(Clip& holder) {
+    Clip* back = holder.child("Down_btn");
+    if (!back) return;
+    back->visible = false;
+    std::weak_ptr<Clip> weak = holder.shared_from_this();
+    back->onClick = [this, weak](Clip&) {
+        if (auto h = weak.lock()) holderBack(*h);
+    };
+}
+
+void Ads::holderBack(Clip& holder) {
+    playSound("Button");
+    if (Clip* back = holder.child("Down_btn")) back->visible = false;
+    if (RoomView* view = RoomView::of(holder.child("dor"))) view->endFun();
+}
+
+}  // namespace kh

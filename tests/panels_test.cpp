@@ -1,0 +1,187 @@
+// Close-up panels: the openers slide the page in, the closer slides it out,
+// and nothing can be pressed while they move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "rooms/panels.h"
+#include "rooms_fixture.h"
+
+namespace kh::test {
+namespace {
+
+// Opening takes 0.4 s + 0.2 s, closing 0.4 s + 0.4 s.
+void openWith(GameHarness& h, const std::string& opener) {
+    h.click(opener + "/mc");
+    h.wait(650);
+}
+
+TEST(Panels, OpenerSlidesThePageInThenTheBarAndShowsItsPage) {
+    GameHarness h;
+    h.toMain();
+    Clip& p1 = h.at("panel1");
+    Clip& p2 = h.at("panel2");
+    EXPECT_EQ(p1.x, 1400);
+    EXPECT_EQ(p2.y, 800);
+
+    h.click("holder/dor/opener_118/mc");  // the framed plan by the door
+    EXPECT_TRUE(h.rec().ZoomClicked);
+    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_EQ(p1.currentFrame(), 1);
+    EXPECT_DOUBLE_EQ(p1.alpha, 0.4);
+    h.wait(400);
+    EXPECT_EQ(p1.currentFrame(), 2);
+    EXPECT_DOUBLE_EQ(p1.x, 374);
+    EXPECT_DOUBLE_EQ(p1.alpha, 1);
+    EXPECT_FALSE(h.controller().inputEnabled());
+    h.wait(250);
+    EXPECT_DOUBLE_EQ(p2.y, 370);
+    EXPECT_EQ(p1.currentFrame(), 4);
+    EXPECT_TRUE(h.controller().inputEnabled());
+}
+
+TEST(Panels, TwoOpenersShowTheSamePlan) {
+    GameHarness a;
+    a.toMain();
+    openWith(a, "holder/dor/opener_118");
+    GameHarness b;
+    b.toMain();
+    b.top().gotoAndStop("f8");  // the cellar passage
+    openWith(b, "opener_73");
+    EXPECT_EQ(a.at("panel1").currentFrame(), 4);
+    EXPECT_EQ(b.at("panel1").currentFrame(), 4);
+}
+
+TEST(Panels, NothingReactsWhileThePanelMoves) {
+    GameHarness h;
+    h.toMain();
+    h.click("holder/dor/opener_118/mc");
+    h.wait(100);
+    h.press("Right_btn");
+    h.click("holder/dor/d1");
+    EXPECT_EQ(h.top().currentFrame(), 4);
+    EXPECT_EQ(h.rec().TopCount, 0);
+    h.wait(550);
+    h.click("panel2/closer/mc");
+    EXPECT_FALSE(h.rec().ZoomClicked) << "cleared at once";
+    h.wait(700);
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentFrame(), 4);
+    h.wait(150);
+    EXPECT_TRUE(h.controller().inputEnabled());
+    h.press("Right_btn");
+    EXPECT_EQ(h.top().currentFrame(), 5);
+}
+
+TEST(Panels, ASecondOpenerWhileAPageIsShownChangesNothing) {
+    GameHarness h;
+    h.toMain();
+    openWith(h, "holder/dor/opener_118");
+    Clip& other = h.at("holder/dor/opener_630/mc");
+    other.onClick(other);  // the brass plate, under the shown page
+    EXPECT_EQ(h.at("panel1").currentFrame(), 4);
+    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_EQ(h.scheduler.activeTweens(), 0u);
+}
+
+TEST(Panels, CloserSlidesTheBarOutThenThePage) {
+    GameHarness h;
+    h.toMain();
+    openWith(h, "holder/dor/opener_630");
+    Clip& p1 = h.at("panel1");
+    Clip& p2 = h.at("panel2");
+    EXPECT_EQ(p1.currentFrame(), 9);
+    h.click("panel2/closer/mc");
+    EXPECT_FALSE(h.controller().inputEnabled());
+    h.wait(400);
+    EXPECT_DOUBLE_EQ(p2.y, 800);
+    EXPECT_EQ(p1.currentFrame(), 2);
+    EXPECT_DOUBLE_EQ(p1.x, 374);
+    h.wait(400);
+    EXPECT_DOUBLE_EQ(p1.x, 1400);
+    EXPECT_TRUE(h.controller().inputEnabled());
+}
+
+TEST(Panels, CloserWithNoPanelShownStillRunsItsSteps) {
+    GameHarness h;
+    h.toMain();
+    h.controller().panelClose();
+    EXPECT_FALSE(h.controller().inputEnabled());
+    h.wait(790);
+    EXPECT_FALSE(h.controller().inputEnabled());
+    h.wait(20);
+    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_DOUBLE_EQ(h.at("panel1").x, 1400);
+    EXPECT_DOUBLE_EQ(h.at("panel2").y, 800);
+    EXPECT_EQ(h.at("panel1").currentFrame(), 2);
+}
+
+TEST(Panels, ASecondOpenStartsAgainFromTheSlidingLook) {
+    GameHarness h;
+    h.toMain();
+    openWith(h, "holder/dor/opener_118");
+    h.click("panel2/closer/mc");
+    h.wait(850);
+    h.click("holder/dor/opener_630/mc");
+    EXPECT_EQ(h.at("panel1").currentFrame(), 1);
+    EXPECT_DOUBLE_EQ(h.at("panel1").alpha, 0.4);
+    EXPECT_DOUBLE_EQ(h.at("panel1").x, 1400);
+    h.wait(650);
+    EXPECT_EQ(h.at("panel1").currentFrame(), 9);
+}
+
+// Every opener of the table stands once in the level, where a player can
+// tap it, and shows its own page.
+TEST(Panels, EveryOpenerCanBeTappedWhereItStandsAndShowsItsPage) {
+    struct Where {
+        const char* opener;
+        const char* wall;
+        const char* first;  // hotspot to open first, or ""
+        const char* path;
+    };
+    const Where where[] = {
+        {"Symbol527copy14_118", "main", "", "holder/dor/opener_118"},
+        {"Symbol527copy_73", "f8", "", "opener_73"},
+        {"Symbol527_86", "f5", "", "holder/dor/opener_86"},
+        {"Symbol527copy2_436", "f5", "", "holder/dor/opener_436"},
+        {"Symbol527copy3_429", "f4", "", "holder/dor/opener_429"},
+        {"Symbol527copy20_577", "f6", "", "holder/dor/opener_577"},
+        {"Symbol527copy4_630", "main", "", "holder/dor/opener_630"},
+        {"Symbol527copy6_671", "main", "holder/dor/d6", "holder/dor/m6/opener_671"},
+        {"Symbol527copy7_795", "f10", "", "holder/dor/opener_795"},
+        {"Symbol527copy9_556", "f9", "", "holder/dor/opener_556"},
+        {"Symbol527copy8_546", "f6", "", "holder/dor/opener_546"},
+        {"Symbol527copy11_566", "f7", "", "holder/dor/opener_566"},
+        {"Symbol527copy18_164", "f2", "", "holder/dor/opener_164"},
+        {"Symbol527copy5_693", "f10", "", "holder/dor/opener_693"},
+        {"Symbol527copy12_643", "f9", "", "holder/dor/opener_643"},
+        {"Symbol527copy13_181", "f9", "holder/dor/d8", "holder/dor/m8/holder/dor/opener_181"},
+        {"Symbol527copy15_467", "f7", "", "holder/dor/opener_467"},
+        {"Symbol527copy19_765", "f3", "", "opener_765"},
+    };
+    std::map<std::string, int> placed;
+    for (auto& [name, cls] : realContent().classes())
+        for (auto& ch : cls.children) placed[ch.className]++;
+    ASSERT_EQ(panelOpeners().size(), std::size(where));
+    for (auto& o : panelOpeners()) {
+        SCOPED_TRACE(o.className);
+        EXPECT_EQ(placed[o.className], 1);
+        auto w = std::find_if(std::begin(where), std::end(where),
+                              [&](const Where& x) { return std::string(x.opener) == o.className; });
+        ASSERT_NE(w, std::end(where));
+        GameHarness h;
+        h.toMain();
+        h.top().gotoAndStop(w->wall);
+        if (*w->first) h.click(w->first);
+        ASSERT_EQ(h.at(w->path).className(), o.className);
+        openWith(h, w->path);
+        EXPECT_EQ(h.at("panel1").currentFrame(), o.page);
+        EXPECT_TRUE(h.at("panel2/closer/mc").visibleOnStage());
+    }
+    EXPECT_EQ(placed[kPanelCloserClass], 1);
+}
+
+}  // namespace
+}  // namespace kh::test

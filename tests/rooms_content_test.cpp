@@ -1,0 +1,91 @@
+// The rooms in the content: which view stands on which wall, and that every
+// hotspot shows a player what it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "rooms_fixture.h"
+
+namespace kh::test {
+namespace {
+
+const ChildDef* childNamed(const ClipClass& c, const std::string& name) {
+    for (auto& ch : c.children)
+        if (ch.name == name) return &ch;
+    return nullptr;
+}
+
+// The text a hotspot shows on its first frame, joined.
+std::string labelOf(const ClipClass& c) {
+    std::string out;
+    for (auto& layer : c.art)
+        if (layer.from <= 1 && layer.to >= 1)
+            for (auto& s : layer.shapes)
+                if (s.kind == Shape::Kind::Text) out += s.text + " ";
+    return out;
+}
+
+TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
+    const ContentLibrary& lib = realContent();
+    for (auto& row : roomViewTable()) {
+        SCOPED_TRACE(row.className);
+        const ClipClass* view = lib.find(row.className);
+        ASSERT_NE(view, nullptr);
+        for (int k = 1; k <= row.hotspots; ++k) {
+            const ChildDef* d = childNamed(*view, "d" + std::to_string(k));
+            const ChildDef* m = childNamed(*view, "m" + std::to_string(k));
+            ASSERT_NE(d, nullptr) << k;
+            ASSERT_NE(m, nullptr) << k;
+            const ClipClass& dc = lib.get(d->className);
+            EXPECT_GE(dc.frames, 2);
+            std::string label = labelOf(dc);
+            EXPECT_GT(label.size(), std::string("d1  ").size() + 2) << "d" << k << " shows only \"" << label << "\"";
+            const ClipClass& mc = lib.get(m->className);
+            EXPECT_GE(mc.frames, 2) << "m" << k;
+            EXPECT_TRUE(std::any_of(mc.art.begin(), mc.art.end(), [](const ArtLayer& l) { return l.from == 2; }))
+                << "m" << k << " has no open look";
+        }
+        EXPECT_EQ(childNamed(*view, "d" + std::to_string(row.hotspots + 1)), nullptr);
+    }
+    // The back button is drawn above the open close-up of its view.
+    const ClipClass& holder = lib.get(kHolderClass);
+    auto pos = [&](const char* n) {
+        return std::find_if(holder.children.begin(), holder.children.end(),
+                            [&](const ChildDef& c) { return c.name == n; }) - holder.children.begin();
+    };
+    EXPECT_LT(pos("dor"), pos("Down_btn"));
+}
+
+TEST(RoomsContent, EachWallShowsItsRoomViewAndTheNestedViewsSitInTheStrongRoom) {
+    const std::map<int, int> viewOnFrame{{4, 1}, {5, 2}, {6, 3}, {7, 5}, {8, 9}, {9, 6}, {10, 7}, {11, 8}, {12, 4}};
+    for (int frame = 4; frame <= 14; ++frame) {
+        GameHarness h;
+        h.toMain();
+        h.top().gotoAndStop(frame);
+        Clip* dor = h.top().find("holder/dor");
+        if (!viewOnFrame.count(frame)) {
+            EXPECT_EQ(dor, nullptr) << frame;
+            continue;
+        }
+        ASSERT_NE(dor, nullptr) << frame;
+        RoomView* v = RoomView::of(dor);
+        ASSERT_NE(v, nullptr) << frame;
+        EXPECT_EQ(v->row().number, viewOnFrame.at(frame));
+        EXPECT_EQ(v->row().handlesDown, frame == 5 || frame == 6);
+    }
+    GameHarness h;
+    h.toMain();
+    h.top().gotoAndStop("f9");
+    for (auto [closeUp, nested] : {std::pair{1, 10}, {7, 12}, {8, 11}}) {
+        h.click("holder/dor/d" + std::to_string(closeUp));
+        RoomView* v = RoomView::of(h.top().find("holder/dor/m" + std::to_string(closeUp) + "/holder/dor"));
+        ASSERT_NE(v, nullptr) << closeUp;
+        EXPECT_EQ(v->row().number, nested);
+        EXPECT_TRUE(v->row().nested);
+        h.click("holder/Down_btn");
+    }
+}
+
+}  // namespace
+}  // namespace kh::test
