@@ -166,4 +166,25 @@ TEST(Adverts, NoBannerIsRequestedWhileTheExitDialogIsOpen) {
     EXPECT_TRUE(callsSince(h, from).empty());
 }
 
+
+// The banner sits over the bottom of the stage: nothing a player must tap
+// during play may stand beneath it, or that control is lost on phones.
+TEST(Adverts, NothingToTapStandsBeneathTheBanner) {
+    GameHarness h("android");
+    h.toMain();
+    h.wait(SimulatedAdService::kLoadDelayMs);
+    ASSERT_TRUE(h.ads.bannerShown());
+    const double bannerTop = h.ads.bannerY();
+    std::vector<std::string> beneath;
+    std::function<void(Clip&)> visit = [&](Clip& c) {
+        if (!c.visibleOnStage()) return;
+        Rect b = c.stageBounds();
+        bool onStage = !b.empty() && b.x < 800 && b.x + b.w > 0 && b.y < 480 && b.y + b.h > 0;
+        if ((c.onPress || c.onClick) && onStage && b.y + b.h > bannerTop + 0.5) beneath.push_back(c.path());
+        for (auto& child : c.children()) visit(*child);
+    };
+    visit(h.top());
+    EXPECT_TRUE(beneath.empty()) << ::testing::PrintToString(beneath);
+}
+
 }  // namespace kh::test
