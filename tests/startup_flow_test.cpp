@@ -70,6 +70,39 @@ TEST(StartupFlow, ContinueOfferedOnlyForAStoredLastFrameOfOneOrMore) {
     }
 }
 
+// A continued game begins on the wall it was saved on, and the first-entry
+// steps run there: covers gone, input on, music, one clock tick, the strip.
+TEST(StartupFlow, ContinueOnEveryRecordedWallRunsTheFirstEntryStepsThere) {
+    for (std::int64_t frame = 4; frame <= 12; ++frame) {
+        SCOPED_TRACE("lastFrame " + std::to_string(frame));
+        GameHarness h;
+        KeyValueStore& store = h.stores.open("hallkey4445");
+        store.set("lastFrame", frame);
+        store.set("array", ScalarList{std::int64_t{7}, std::int64_t{3}});
+        store.set("timerunss", std::int64_t{40});
+        store.commit();
+        h.start();
+        h.wait(7000);
+        ASSERT_EQ(h.at("loadbtn").currentFrame(), 2);
+        h.click("loadbtn");
+        Ads& a = h.controller();
+        EXPECT_EQ(h.top().currentFrame(), frame);
+        EXPECT_TRUE(a.once);
+        EXPECT_TRUE(a.inputEnabled());
+        EXPECT_FALSE(h.at("BlackTween").visible);
+        EXPECT_FALSE(h.at("BlackTween1").visible);
+        EXPECT_EQ(h.sound.looping, "bgSound");
+        for (int k = 0; k < 2; ++k) {
+            Clip* i = a.icon(h.rec().array[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(i->x, a.slotMarker(k)->x);
+            EXPECT_EQ(i->y, a.slotMarker(k)->y);
+        }
+        EXPECT_TRUE(static_cast<bool>(h.at("pannals/content/md7").onPress)) << "icons armed";
+        h.wait(1000);
+        EXPECT_EQ(a.timerunss, 41) << "one clock tick, going on from the saved time";
+    }
+}
+
 TEST(StartupFlow, SecondWallEntryDoesNotRestartMusicOrAddAClock) {
     GameHarness h;
     h.toMain();
