@@ -174,6 +174,15 @@ TEST_F(PlayedGame, BrokenSaveIsReportedAndNotOffered) {
         {"array", ScalarList{std::string("7")}, true},
         {"array", ScalarList{std::int64_t{52}, std::int64_t{1}}, false},
         {"total", std::int64_t{1000000000}, true},
+        // Only the walls 4 to 12 are ever recorded; any other frame would
+        // continue on a screen that never starts the game.
+        {"lastFrame", std::int64_t{1}, true},
+        {"lastFrame", std::int64_t{3}, true},
+        {"lastFrame", std::int64_t{13}, true},
+        {"lastFrame", std::int64_t{14}, true},
+        {"lastFrame", std::int64_t{15}, true},
+        {"lastFrame", std::int64_t{4294967300}, true},
+        {"lastFrame", std::int64_t{12}, false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.key + " = " + describe(c.value));

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kSaveStore = "hallkey4445";
 constexpr std::size_t kMaxListEntries = 1000;
 constexpr std::int64_t kFirstItem = 1, kLastItem = 52;
+// The walls that record themselves as the place to continue from.
+constexpr std::int64_t kFirstRecordedWall = 4, kLastRecordedWall = 12;
 
 using SaveField = MyVar::FieldPtr;
 
@@ -84,6 +86,13 @@ std::optional<Checked> check(const std::string& key, const SaveField& field, con
         // Every loop over the icons runs to `total`.
         if (key == "total" && (*i < 0 || *i > kLastItem)) {
             why = "holds " + std::to_string(*i) + ", outside 0.." + std::to_string(kLastItem);
+            return std::nullopt;
+        }
+        // Below 1 means "nothing to continue"; a frame that is no recorded
+        // wall would continue on a screen where the game never starts.
+        if (key == "lastFrame" && *i >= 1 && (*i < kFirstRecordedWall || *i > kLastRecordedWall)) {
+            why = "holds " + std::to_string(*i) + ", not a wall " + std::to_string(kFirstRecordedWall) + ".." +
+                  std::to_string(kLastRecordedWall);
             return std::nullopt;
         }
         return Checked{*i};
