@@ -128,4 +128,61 @@ TEST(InputGuards, DisabledFuncBlocksEveryPressUntilEnabledFunc) {
     EXPECT_EQ(h.top().currentLabel(), "f1");
 }
 
+// The four overlay clips of the rooms that take part in input handling,
+// placed on the first wall.
+TEST(InputOverlays, PassThroughAndTouchableOverlaysSwitchTheirPointerInput) {
+    ContentLibrary lib = realContent();
+    lib.loadText(R"({"extend": [{"class": "MainTimeline", "children": [
+        {"name": "pass", "class": "Symbol168_418", "frames": 4},
+        {"name": "touch", "class": "darf_440_390", "frames": 4}]}],
+      "classes": [
+        {"name": "Symbol168_418", "art": [{"rect": [0, 0, 40, 40]}]},
+        {"name": "darf_440_390", "art": [{"rect": [0, 0, 40, 40]}]}]})",
+                 "overlays.json");
+    GameHarness h("linux", lib);
+    h.toMain();
+    Clip& pass = h.at("pass");
+    EXPECT_FALSE(pass.mouseEnabled);
+    EXPECT_FALSE(pass.mouseChildren);
+    Clip& touch = h.at("touch");
+    EXPECT_TRUE(touch.mouseEnabled);
+    EXPECT_TRUE(touch.mouseChildren);
+}
+
+TEST(InputOverlays, AnimationsBlockAndReleaseInputOnTheirFrames) {
+    ContentLibrary lib = realContent();
+    lib.loadText(R"({"extend": [{"class": "MainTimeline", "children": [
+        {"name": "blocker", "class": "darf_449_387", "frames": 4},
+        {"name": "releaser", "class": "Symbol4copy33_665", "frames": 4}]}],
+      "classes": [
+        {"name": "darf_449_387", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]},
+        {"name": "Symbol4copy33_665", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]}]})",
+                 "overlays.json");
+    struct Case {
+        const char* name;
+        bool blocksAtFrame2;  // its owner blocks input for the other one
+    };
+    for (Case c : {Case{"blocker", true}, Case{"releaser", false}}) {
+        SCOPED_TRACE(c.name);
+        GameHarness h("linux", lib);
+        h.toMain();
+        Ads& a = h.controller();
+        Clip& clip = h.at(c.name);
+        h.wait(200);
+        EXPECT_EQ(clip.currentFrame(), 1) << "waits on frame 1 for its owner";
+        EXPECT_EQ(clip.mouseEnabled, !c.blocksAtFrame2) << "the blocking one takes no presses itself";
+        if (!c.blocksAtFrame2) a.DisabledFunc();
+        clip.gotoAndPlay(2);
+        EXPECT_FALSE(a.inputEnabled());
+        while (clip.currentFrame() < 8) {
+            h.wait(10);
+            EXPECT_FALSE(a.inputEnabled()) << "frame " << clip.currentFrame();
+        }
+        while (clip.currentFrame() < 9) h.wait(10);
+        EXPECT_TRUE(a.inputEnabled());
+        h.wait(500);
+        EXPECT_EQ(clip.currentFrame(), 10) << "stays on its last frame";
+    }
+}
+
 }  // namespace kh::test
