@@ -36,6 +36,18 @@ TEST(HeadlessRunner, NewGameToMainThroughTheBinary) {
     EXPECT_NE(std::find(d["sounds"].begin(), d["sounds"].end(), "loop:bgSound"), d["sounds"].end());
 }
 
+TEST(HeadlessRunner, LongLoaderWaitAndHalfSecondStepsEndInPlayOnTheFirstWall) {
+    auto r = runKeyhole({"--headless", "--script", "-", "--data-dir", freshDir("runner-steps")},
+                        "wait 12000\nclick play_btn\nwait 500\nclick next_btn\nwait 500\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto d = lastDump(r.out);
+    EXPECT_EQ(d["label"], "main");
+    EXPECT_EQ(d["input_enabled"], true);
+    EXPECT_EQ(d["Ads"]["once"], true);
+    EXPECT_EQ(d["Ads"]["gametimeStart"], true);
+    EXPECT_EQ(d["Ads"]["Rstr"], "f1");
+}
+
 TEST(HeadlessRunner, BadLinesStopTheRunWithTheirLineNumber) {
     struct Case {
         std::string script;
