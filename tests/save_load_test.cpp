@@ -253,5 +253,27 @@ TEST_F(PlayedGame, SavedTwiceWithoutChangesHoldsTheSameValues) {
     EXPECT_EQ(h.saveStore().commits(), 2);
 }
 
+TEST(SaveOnQuit, ExitDialogSavesWhenItOpensAndAgainWhenQuittingIsConfirmed) {
+    GameHarness h("android");
+    h.toMain();
+    h.wait(2000);
+    h.game->key(HardwareKey::Back);
+    h.wait(800);
+    ASSERT_EQ(h.at("ext_level").y, 0) << "the exit dialog is open";
+    EXPECT_EQ(h.saveStore().commits(), 1);
+    Saved first = h.saveStore().device();
+    EXPECT_EQ(first.size(), kSaveKeys.size());
+
+    h.rec().openArr.set(3, std::int64_t{0});  // changed while the dialog is open
+    h.click("ext_level/exYes");
+    ASSERT_TRUE(h.host.quitRequested);
+    EXPECT_EQ(h.saveStore().commits(), 2);
+    Saved second = h.saveStore().device();
+    EXPECT_TRUE(std::get<ScalarList>(second.at("openArr"))[3] == Scalar{std::int64_t{0}});
+    second.erase("openArr");
+    first.erase("openArr");
+    EXPECT_EQ(second, first) << "nothing else changed in between";
+}
+
 }  // namespace
 }  // namespace kh::test
