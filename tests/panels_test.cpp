@@ -31,12 +31,21 @@ TEST(Panels, OpenerSlidesThePageInThenTheBarAndShowsItsPage) {
     EXPECT_FALSE(h.controller().inputEnabled());
     EXPECT_EQ(p1.currentFrame(), 1);
     EXPECT_DOUBLE_EQ(p1.alpha, 0.4);
-    h.wait(400);
+    h.wait(399);
+    EXPECT_EQ(p1.currentFrame(), 1) << "the page slides in for 0.4 s";
+    EXPECT_GT(p1.x, 374);
+    EXPECT_LT(p1.alpha, 1);
+    EXPECT_DOUBLE_EQ(p2.y, 800) << "the bar waits for the page";
+    h.wait(1);
     EXPECT_EQ(p1.currentFrame(), 2);
     EXPECT_DOUBLE_EQ(p1.x, 374);
     EXPECT_DOUBLE_EQ(p1.alpha, 1);
     EXPECT_FALSE(h.controller().inputEnabled());
-    h.wait(250);
+    h.wait(199);
+    EXPECT_EQ(p1.currentFrame(), 2) << "then the bar slides up for 0.2 s";
+    EXPECT_GT(p2.y, 370);
+    EXPECT_FALSE(h.controller().inputEnabled());
+    h.wait(1);
     EXPECT_DOUBLE_EQ(p2.y, 370);
     EXPECT_EQ(p1.currentFrame(), 4);
     EXPECT_TRUE(h.controller().inputEnabled());
@@ -57,22 +66,30 @@ TEST(Panels, TwoOpenersShowTheSamePlan) {
 TEST(Panels, NothingReactsWhileThePanelMoves) {
     GameHarness h;
     h.toMain();
+    h.rec().array = {5};  // the leaf tile in the strip
+    h.controller().loopFun();
     h.click("holder/dor/opener_118/mc");
     h.wait(100);
     h.press("Right_btn");
     h.click("holder/dor/d1");
+    h.press("pannals/content/md5");
     EXPECT_EQ(h.top().currentFrame(), 4);
     EXPECT_EQ(h.rec().TopCount, 0);
+    EXPECT_FALSE(h.controller().isSelected(5)) << "the strip is blocked too";
     h.wait(550);
     h.click("panel2/closer/mc");
     EXPECT_FALSE(h.rec().ZoomClicked) << "cleared at once";
     h.wait(700);
     h.press("Right_btn");
+    h.press("pannals/content/md5");
     EXPECT_EQ(h.top().currentFrame(), 4);
+    EXPECT_FALSE(h.controller().isSelected(5));
     h.wait(150);
     EXPECT_TRUE(h.controller().inputEnabled());
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentFrame(), 5);
+    h.press("pannals/content/md5");
+    EXPECT_TRUE(h.controller().isSelected(5)) << "and the strip reacts again";
 }
 
 TEST(Panels, ASecondOpenerWhileAPageIsShownChangesNothing) {

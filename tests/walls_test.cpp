@@ -99,15 +99,24 @@ TEST(Walls, ContinueAfterTheCellarPassageReturnsToTheStrongRoom) {
 }
 
 TEST(Walls, ArrowsReactToThePressAndSayButton) {
-    GameHarness h;
-    h.toMain();
-    Rect b = h.at("Right_btn").stageBounds();
-    h.sound.played.clear();
-    h.game->scene.pointerDown(b.x + 5, b.y + 5);
-    EXPECT_EQ(h.top().currentLabel(), "f1") << "no release needed";
-    EXPECT_EQ(h.sound.played, std::vector<std::string>{"Button"});
-    h.game->scene.pointerUp(b.x + 5, b.y + 5);
-    EXPECT_EQ(h.top().currentLabel(), "f1");
+    struct Case {
+        const char* arrow;
+        const char* to;
+    };
+    // The staircase offers all three.
+    for (auto c : {Case{"Right_btn", "f2"}, Case{"Left_btn", "main"}, Case{"Down_btn", "f5"}}) {
+        SCOPED_TRACE(c.arrow);
+        GameHarness h;
+        h.toMain();
+        h.top().gotoAndStop("f1");
+        Rect b = h.at(c.arrow).stageBounds();
+        h.sound.played.clear();
+        h.game->scene.pointerDown(b.x + 5, b.y + 5);
+        EXPECT_EQ(h.top().currentLabel(), c.to) << "no release needed";
+        EXPECT_EQ(h.sound.played, std::vector<std::string>{"Button"});
+        h.game->scene.pointerUp(b.x + 5, b.y + 5);
+        EXPECT_EQ(h.top().currentLabel(), c.to);
+    }
 }
 
 TEST(Walls, AnArrowWithoutATargetLabelStaysOnTheWall) {
