@@ -62,7 +62,9 @@ TEST(HardwareKeys, BackDuringPlayOpensTheDialog800msLaterOnAndroidOnly) {
         h.wait(1);
         EXPECT_EQ(dialogOpen(h), c.opens) << c.what;
         EXPECT_EQ(h.controller().isBackground, c.opens) << c.what;
+        EXPECT_EQ(h.ads.interstitialShowing(), c.interstitialShown) << c.what << ": the dialog opens beneath the advert";
         if (!c.opens) continue;
+        if (c.interstitialShown) h.ads.closeInterstitial();
         EXPECT_EQ(h.sound.looping, "") << c.what << ": all sound stops";
         EXPECT_FALSE(h.controller().ExitAdShow) << c.what;
         std::int64_t t = h.controller().timerunss;
@@ -87,11 +89,16 @@ TEST(ExitDialog, KeysWhileOpenOnlyDiscardTheInterstitialAndNeverOpenASecondDialo
     h.game->key(HardwareKey::Back);
     h.wait(800);
     ASSERT_TRUE(dialogOpen(h));
+    ASSERT_TRUE(h.ads.interstitialShowing());
+    h.ads.closeInterstitial();  // the player closes the advert over the dialog
+    h.wait(SimulatedAdService::kLoadDelayMs);
+    ASSERT_TRUE(h.ads.interstitialReady());
     const size_t calls = h.ads.log().size();
     h.game->key(HardwareKey::Back);
     ASSERT_GT(h.ads.log().size(), calls);
     EXPECT_EQ(h.ads.log().back(), "disposeInterstitial");
     EXPECT_FALSE(h.ads.interstitialShowing());
+    EXPECT_FALSE(h.ads.interstitialReady());
     EXPECT_FALSE(h.controller().ExitAdShow) << "the refused request is dropped";
     h.click("ext_level/exNo");
     h.wait(5000);

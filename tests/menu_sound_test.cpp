@@ -112,7 +112,9 @@ TEST(Hint, OfferButtonsCarryOutYesOrNoOnce) {
     GameHarness h("android");
     h.toMain();
     Clip& offer = h.at("watch_vid");
-    // Shown over the wall and whatever stands on it.
+    // The game itself never shows the offer (the hint button opens the
+    // walkthrough at once and every hint handling hides it); here it is put
+    // over the wall by hand so that its buttons can be pressed.
     auto show = [&] {
         offer.visible = true;
         h.top().bringToFront(offer);

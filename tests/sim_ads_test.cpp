@@ -156,6 +156,27 @@ TEST_F(SimAdsTest, ShowAfterLoadOpensAndCloseCloses) {
     EXPECT_FALSE(ads.interstitialShowing());
 }
 
+// The game discards or replaces its interstitial while one is on screen (the
+// exit dialog opening beneath it does both): the one on screen stays until
+// the player closes it, and only that raises Closed.
+TEST_F(SimAdsTest, ShowingInterstitialStaysUntilClosedWhateverTheGameDiscards) {
+    for (bool replace : {false, true}) {
+        createAndLoad(AdKind::Interstitial);
+        clock.advance(SimulatedAdService::kLoadDelayMs);
+        events.clear();
+        ads.showInterstitial();
+        if (replace) ads.createInterstitial("inter-unit");
+        else ads.disposeInterstitial();
+        clock.advance(10'000);
+        EXPECT_TRUE(ads.interstitialShowing()) << (replace ? "replaced" : "disposed");
+        EXPECT_FALSE(ads.interstitialReady());
+        ads.closeInterstitial();
+        EXPECT_FALSE(ads.interstitialShowing());
+        EXPECT_EQ(events, (Events{{AdEventType::Opened, AdKind::Interstitial}, {AdEventType::Closed, AdKind::Interstitial}}))
+            << (replace ? "replaced" : "disposed");
+    }
+}
+
 TEST_F(SimAdsTest, DisposeOrReplaceDuringPendingLoadRaisesNothing) {
     for (AdKind kind : {AdKind::Banner, AdKind::Interstitial}) {
         events.clear();

@@ -68,8 +68,7 @@ void SimulatedAdService::disposeBanner() {
 
 void SimulatedAdService::createInterstitial(const std::string& unitId) {
     log_.push_back("createInterstitial " + unitId);
-    reset(interstitial_);
-    showing_ = false;
+    reset(interstitial_);  // one already on screen stays there until closed
     interstitial_.exists = true;
 }
 
@@ -89,10 +88,12 @@ void SimulatedAdService::showInterstitial() {
     raise(AdEventType::Opened, AdKind::Interstitial);
 }
 
+// Discards the interstitial in hand. One on screen is not taken away: it
+// covers the game (the exit dialog opens beneath it) until the player
+// closes it.
 void SimulatedAdService::disposeInterstitial() {
     log_.push_back("disposeInterstitial");
     reset(interstitial_);
-    showing_ = false;
 }
 
 void SimulatedAdService::closeInterstitial() {
