@@ -10,15 +10,6 @@
 namespace kh::test {
 namespace {
 
-const char* kToMain = "wait 7000\nclick play_btn\nwait 100\nclick next_btn\n";
-
-nlohmann::json lastDump(const std::string& out) {
-    std::istringstream in(out);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
-}
 
 TEST(HeadlessRunner, NewGameToMainThroughTheBinary) {
     auto r = runKeyhole({"--headless", "--script", "-", "--data-dir", freshDir("runner")},

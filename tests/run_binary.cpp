@@ -27,6 +27,14 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+nlohmann::json lastDump(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last);
+}
+
 std::string freshDir(const std::string& name) {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::path(::testing::TempDir()) /

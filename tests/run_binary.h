@@ -1,6 +1,7 @@
 #pragma once
 // Runs the keyhole program as a player's system would: arguments, a script on
 // standard input, and what it prints.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ struct RunResult {
 
 // Runs the built keyhole binary with the arguments, feeding input on stdin.
 RunResult runKeyhole(const std::vector<std::string>& args, const std::string& input = "");
+
+// Loader, play, instructions: the script lines that reach the first wall.
+inline constexpr const char* kToMain = "wait 7000\nclick play_btn\nwait 100\nclick next_btn\n";
+
+// The last line a run printed, read as a dump.
+nlohmann::json lastDump(const std::string& out);
 
 // A fresh empty directory under the test temp dir.
 std::string freshDir(const std::string& name);

@@ -15,16 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kToMain = "wait 7000\nclick play_btn\nwait 100\nclick next_btn\n";
 const char* kContinue = "wait 7000\nclick loadbtn\nwait 100\ndump\n";
-
-nlohmann::json lastDump(const std::string& out) {
-    std::istringstream in(out);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return nlohmann::json::parse(last);
-}
 
 RunResult run(const std::string& dir, const std::string& script) {
     return runKeyhole({"--headless", "--script", "-", "--data-dir", dir}, script);

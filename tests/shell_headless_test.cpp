@@ -9,7 +9,6 @@
 namespace kh::test {
 namespace {
 
-const char* kToMain = "wait 7000\nclick play_btn\nwait 100\nclick next_btn\n";
 
 // The dumps and trees a run printed, in order.
 struct Output {
