@@ -1,0 +1,55 @@
+// What scripts and dumps see of a running game: targets by path, the game
+// record as JSON. Shared by the headless runner, the window and the browser build.
+#include <nlohmann/json.hpp>
+
+#include "headless/session.h"
+
+namespace kh {
+
+nlohmann::json toJson(const Scalar& s) {
+    struct V {
+        nlohmann::json operator()(std::monostate) const { return nullptr; }
+        nlohmann::json operator()(bool b) const { return b; }
+        nlohmann::json operator()(std::int64_t i) const { return i; }
+        nlohmann::json operator()(const std::string& t) const { return t; }
+    };
+    return std::visit(V{}, s);
+}
+
+nlohmann::json recordToJson(MyVar& record) {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& f : record.fields()) {
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, FlagList>) {
+                    auto a = nlohmann::json::array();
+                    for (auto& s : p->items()) a.push_back(toJson(s));
+                    j[f.name] = std::move(a);
+                } else {
+                    j[f.name] = *p;
+                }
+            },
+            f.ptr);
+    }
+    return j;
+}
+
+Clip* resolveTarget(const Scene& scene, const std::string& target) {
+    if (target.empty() || !scene.started()) return nullptr;
+    std::string first = target.substr(0, target.find('/'));
+    std::string rest = target.size() > first.size() ? target.substr(first.size() + 1) : "";
+    Clip* start = nullptr;
+    if (first[0] == '@') {
+        std::string cls = first.substr(1);
+        scene.forEach([&](Clip& c) {
+            if (!start && c.className() == cls && c.visibleOnStage()) start = &c;
+        });
+    } else {
+        start = scene.root().child(first);
+    }
+    if (!start) return nullptr;
+    return rest.empty() ? start : start->find(rest);
+}
+
+}  // namespace kh
