@@ -355,8 +355,9 @@ void ContentLibrary::validate() const {
                     const ClipClass* cc = find(cls);
                     if (!cc) return;
                     for (auto& [oname, o] : ovs) {
+                        const std::string& named = oname;  // a lambda may not capture a binding under clang 14
                         auto it = std::find_if(cc->children.begin(), cc->children.end(),
-                                               [&](const ChildDef& d) { return d.name == oname; });
+                                               [&](const ChildDef& d) { return d.name == named; });
                         if (it == cc->children.end()) fail(w, "override of \"" + oname + "\", which class " + cls + " does not place");
                         std::string sub = o.className ? *o.className : it->className;
                         if (!find(sub)) fail(w + ", " + oname, "unknown class \"" + sub + "\"");

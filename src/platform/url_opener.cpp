@@ -12,11 +12,6 @@ extern char** environ;
 
 namespace kh {
 
-bool isWebAddress(const std::string& url) {
-    // Also keeps out anything the opener could take for an option ("-...").
-    return url.starts_with("http://") || url.starts_with("https://");
-}
-
 void SystemUrlOpener::reportToStderr(const std::string& line) { std::cerr << line << '\n'; }
 
 SystemUrlOpener::SystemUrlOpener(std::string program, Reporter report)

@@ -1,0 +1,50 @@
+# The browser build: the game library and the module the page loads,
+# compiled with em++ (cmake --preset web). The page and the module end up in
+# build/web/site/, ready to be served.
+find_path(KEYHOLE_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Only the JSON library's own folder is taken from the host, none of its other headers.
+set(KEYHOLE_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${KEYHOLE_HOST_HEADERS})
+file(CREATE_LINK ${KEYHOLE_NLOHMANN_INCLUDE}/nlohmann ${KEYHOLE_HOST_HEADERS}/nlohmann SYMBOLIC)
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# The JavaScript optimiser of Debian's emscripten finds its parser there.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The game library without the desktop's services (SQLite saves, the
+# system's interface list and opener program); the page brings its own.
+file(GLOB_RECURSE KEYHOLE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER KEYHOLE_SOURCES EXCLUDE REGEX "src/platform/(sqlite_store|linux_network|url_opener)\\.cpp$")
+add_library(keyhole_core STATIC ${KEYHOLE_SOURCES})
+target_include_directories(keyhole_core PUBLIC src)
+target_include_directories(keyhole_core SYSTEM PUBLIC ${KEYHOLE_HOST_HEADERS})
+target_compile_definitions(keyhole_core PUBLIC KEYHOLE_CONTENT_DIR="/content")
+
+set(KEYHOLE_SITE ${CMAKE_BINARY_DIR}/site)
+file(GLOB KEYHOLE_WEB_SOURCES CONFIGURE_DEPENDS frontends/web/*.cpp)
+file(GLOB KEYHOLE_DISPLAY_SOURCES CONFIGURE_DEPENDS frontends/display/*.cpp)
+file(GLOB KEYHOLE_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
+add_executable(keyhole_web ${KEYHOLE_WEB_SOURCES} ${KEYHOLE_DISPLAY_SOURCES} frontends/sounds/synth.cpp
+                           frontends/headless/inspect.cpp)
+target_include_directories(keyhole_web PRIVATE frontends)
+target_link_libraries(keyhole_web PRIVATE keyhole_core)
+set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
+                                             LINK_DEPENDS "${KEYHOLE_CONTENT_FILES}")
+target_link_options(keyhole_web PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content@/content")
+
+# The page itself.
+set(KEYHOLE_PAGE_FILES index.html keyhole-page.js)
+set(KEYHOLE_PAGE_OUTPUTS)
+foreach(f ${KEYHOLE_PAGE_FILES})
+  add_custom_command(OUTPUT ${KEYHOLE_SITE}/${f}
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/frontends/web/page/${f}
+                             ${KEYHOLE_SITE}/${f}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/frontends/web/page/${f})
+  list(APPEND KEYHOLE_PAGE_OUTPUTS ${KEYHOLE_SITE}/${f})
+endforeach()
+add_custom_target(keyhole_page ALL DEPENDS ${KEYHOLE_PAGE_OUTPUTS})
