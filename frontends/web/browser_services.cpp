@@ -31,7 +31,7 @@ EM_JS(int, kh_storage_write, (const char* key, const char* text), {
         globalThis.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 1;
     } catch (e) {
-        console.error("keyhole: cannot save " + UTF8ToString(key) + " in the browser's storage (" + e + ")");
+        err("keyhole: cannot save " + UTF8ToString(key) + " in the browser's storage (" + e + ")");
         return 0;
     }
 });

@@ -33,8 +33,10 @@ set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_
                                              LINK_DEPENDS "${KEYHOLE_CONTENT_FILES}")
 target_link_options(keyhole_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
+  # Under node (tests) the module leaves the process's error handling alone.
+  -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content@/content")
 
 # The page itself.
