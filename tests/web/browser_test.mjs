@@ -40,7 +40,7 @@ after(async () => {
 
 // A fresh page (its own storage) at a size that stretches the stage unevenly.
 async function open(context) {
-  context = context || (await browser.newContext({ viewport: { width: 1000, height: 700 } }));
+  context = context || (await browser.newContext({ viewport: { width: 1000, height: 700 }, hasTouch: true }));
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
@@ -109,7 +109,8 @@ test("mouse clicks on the canvas lead from the loader to the first wall", async 
     return seen.size;
   });
   assert.ok(colours > 5, `${colours} colours on the wall`);
-  assert.equal(await page.evaluate(() => window.keyhole.soundStarted()), true, "the first click starts the sound");
+  assert.deepEqual(await page.evaluate(() => window.keyhole.sound()), { started: true, looping: "bgSound" },
+                   "the first click starts the sound; the wall starts the music");
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -126,6 +127,7 @@ test("a page that went hidden saves, and after a reload continue is offered", as
   assert.equal(hidden.active, false);
   const saved = await page.evaluate(() => JSON.parse(localStorage.getItem("hallkey4445")));
   assert.equal(saved.entries.lastFrame, 4);
+  assert.equal((await page.evaluate(() => window.keyhole.sound())).looping, "", "the music stops");
   const clock = hidden.Ads.timerunss;
   await page.waitForTimeout(1500);
   assert.equal((await dump(page)).Ads.timerunss, clock, "the game stands still while hidden");
@@ -153,4 +155,42 @@ test("Escape and the browser's back on the loader close the game", async () => {
     assert.deepEqual(problems, []);
     await context.close();
   }
+});
+
+test("a finger on the screen presses as the mouse does", async () => {
+  const { page, context, problems } = await open();
+  await waitFor(page, "the play page", (d) => d.label === "playpage" && d.input_enabled);
+  const p = await page.evaluate(() => window.keyhole.pagePoint("play_btn"));
+  await page.touchscreen.tap(p.x, p.y);
+  await waitFor(page, "the instruction page", (d) => d.label === "instrcutionpage");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the privacy link opens in a new tab that cannot reach back into the game", async () => {
+  const { page, context, problems } = await open();
+  // Nothing leaves the machine: the address is answered here.
+  await context.route("https://keyhole-game.example/**", (r) => r.fulfill({ body: "privacy", contentType: "text/plain" }));
+  await waitFor(page, "the play page", (d) => d.label === "playpage" && d.input_enabled);
+  const opened = context.waitForEvent("page");
+  await clickOn(page, "privacy_btn");
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), "https://keyhole-game.example/privacy");
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  assert.deepEqual((await dump(page)).opened, ["https://keyhole-game.example/privacy"]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the browser going offline is seen by the game", async () => {
+  const { page, context, problems } = await open();
+  await toFirstWall(page);
+  assert.equal((await dump(page)).Ads.hasWifi, true);
+  await context.setOffline(true);
+  await waitFor(page, "the game to see no connection", (d) => !d.online && !d.Ads.hasWifi);
+  await context.setOffline(false);
+  await waitFor(page, "the connection back", (d) => d.online && d.Ads.hasWifi);
+  assert.deepEqual(problems, []);
+  await context.close();
 });

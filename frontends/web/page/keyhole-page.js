@@ -428,6 +428,7 @@
       const r = canvas.getBoundingClientRect();
       return { x: r.left + ((b[0] + b[2] / 2) * r.width) / STAGE_W, y: r.top + ((b[1] + b[3] / 2) * r.height) / STAGE_H };
     },
-    soundStarted: () => !!sound.ctx,
+    // Whether WebAudio runs, and the loop playing now ("" when none).
+    sound: () => ({ started: !!sound.ctx, looping: sound.loopSource ? sound.loopName : "" }),
   };
 })();
