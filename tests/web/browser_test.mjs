@@ -44,11 +44,15 @@ async function open(context) {
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => { if (m.type() === "error") problems.push(`${m.text()} (${m.location().url})`); });
+  const said = [];
+  page.on("console", (m) => {
+    said.push(m.text());
+    if (m.type() === "error") problems.push(`${m.text()} (${m.location().url})`);
+  });
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} ${r.url()}`); });
   await page.goto(`${url}?speed=${SPEED}`);
   await page.evaluate(() => window.keyhole.ready);
-  return { page, context, problems };
+  return { page, context, problems, said };
 }
 
 const dump = (page) => page.evaluate(() => window.keyhole.dump());
@@ -191,6 +195,23 @@ test("the browser going offline is seen by the game", async () => {
   await waitFor(page, "the game to see no connection", (d) => !d.online && !d.Ads.hasWifi);
   await context.setOffline(false);
   await waitFor(page, "the connection back", (d) => d.online && d.Ads.hasWifi);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a damaged save in localStorage is reported on the console, kept aside, and not offered", async () => {
+  const { page, context, problems, said } = await open();
+  await page.evaluate(() => localStorage.setItem("hallkey4445", "{\"version\":1,"));
+  await page.reload();
+  await page.evaluate(() => window.keyhole.ready);
+  assert.ok(said.some((l) => l.includes("save store hallkey4445 in the browser's storage is damaged (not JSON); kept aside as hallkey4445.broken")),
+            said.join("\n"));
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem("hallkey4445"), localStorage.getItem("hallkey4445.broken")]),
+                   [null, "{\"version\":1,"]);
+  await waitFor(page, "the play page", (d) => d.label === "playpage" && d.input_enabled);
+  await clickOn(page, "loadbtn");
+  await page.waitForTimeout(300);
+  assert.equal((await dump(page)).label, "playpage", "nothing to continue");
   assert.deepEqual(problems, []);
   await context.close();
 });
