@@ -40,7 +40,7 @@ target_link_options(keyhole_web PRIVATE
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content@/content")
 
 # The page itself.
-set(KEYHOLE_PAGE_FILES index.html keyhole-page.js)
+set(KEYHOLE_PAGE_FILES index.html keyhole-page.js page-sound.js page-paint.js)
 set(KEYHOLE_PAGE_OUTPUTS)
 foreach(f ${KEYHOLE_PAGE_FILES})
   add_custom_command(OUTPUT ${KEYHOLE_SITE}/${f}

@@ -7,11 +7,9 @@
   const STAGE_W = 800;
   const STAGE_H = 480;
   const KEYS = { Escape: 0, F1: 1, F3: 2 };  // back, menu, search
-  const FONT = '"DejaVu Sans", "Verdana", sans-serif';
-  const LINE_HEIGHT = 1.164;  // of DejaVu Sans, in font sizes
 
   const canvas = document.getElementById("stage");
-  const ctx = canvas.getContext("2d");
+  const painter = keyholePainter(canvas, STAGE_W, STAGE_H);
   const notice = document.getElementById("notice");
   const speed = Math.min(Math.max(Number(new URLSearchParams(location.search).get("speed")) || 1, 0.1), 100);
 
@@ -21,84 +19,12 @@
   let carry = 0;       // the part of a millisecond not yet given to the game
   let over = false;
   let pointerId = null;
+  const sound = keyholeSound(() => K);
 
   function say(text) {
     notice.textContent = text;
     notice.style.display = "flex";
   }
-
-  // ---------------------------------------------------------------- sound
-
-  // The game's synthesised sounds played with WebAudio. The context can only
-  // start after the player's first press or key; a loop asked for before
-  // then starts at that moment.
-  const sound = {
-    ctx: null, buffers: {}, loopName: "", loopSource: null, effects: new Set(),
-    unlock() {
-      if (!this.ctx) {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        this.ctx = new Context();
-      }
-      if (this.ctx.state === "suspended" && !document.hidden) this.ctx.resume();
-      if (this.loopName && !this.loopSource) this.startLoop();
-    },
-    buffer(name) {
-      if (!(name in this.buffers)) {
-        const n = K.soundLength(name);
-        let b = null;
-        if (n > 0) {
-          const at = K.soundSamples(name) >> 2;
-          b = this.ctx.createBuffer(1, n, K.soundRate());
-          b.copyToChannel(K.module.HEAPF32.slice(at, at + n), 0);
-        }
-        this.buffers[name] = b;
-      }
-      return this.buffers[name];
-    },
-    source(name) {
-      const b = this.ctx && this.buffer(name);
-      if (!b) return null;
-      const s = this.ctx.createBufferSource();
-      s.buffer = b;
-      s.connect(this.ctx.destination);
-      return s;
-    },
-    playOnce(name) {
-      const s = this.source(name);
-      if (!s) return;
-      this.effects.add(s);
-      s.onended = () => this.effects.delete(s);
-      s.start();
-    },
-    playLoop(name) {
-      this.stopLoop();
-      this.loopName = name;
-      this.startLoop();
-    },
-    startLoop() {
-      const s = this.source(this.loopName);
-      if (!s) return;
-      s.loop = true;
-      s.start();
-      this.loopSource = s;
-    },
-    stopLoop() {
-      if (this.loopSource) this.loopSource.stop();
-      this.loopSource = null;
-    },
-    stopAll() {
-      this.loopName = "";
-      this.stopLoop();
-      for (const s of this.effects) s.stop();
-      this.effects.clear();
-    },
-    pause(hidden) {
-      if (!this.ctx) return;
-      if (hidden) this.ctx.suspend();
-      else this.ctx.resume();
-    },
-  };
 
   // ------------------------------------------------------- screen stays on
 
@@ -120,126 +46,7 @@
     },
   };
 
-  // ------------------------------------------------------------- drawing
-
-  function rgba(c, alpha) {
-    const a = Math.min(Math.max((c[3] / 255) * alpha, 0), 1);
-    return "rgba(" + c[0] + "," + c[1] + "," + c[2] + "," + a + ")";
-  }
-
-  function roundedRect(x, y, w, h, r) {
-    r = Math.min(Math.max(r || 0, 0), Math.min(w, h) / 2);
-    ctx.beginPath();
-    if (r <= 0) {
-      ctx.rect(x, y, w, h);
-      return;
-    }
-    ctx.moveTo(x + r, y);
-    ctx.arcTo(x + w, y, x + w, y + h, r);
-    ctx.arcTo(x + w, y + h, x, y + h, r);
-    ctx.arcTo(x, y + h, x, y, r);
-    ctx.arcTo(x, y, x + w, y, r);
-    ctx.closePath();
-  }
-
-  // Text in its box: centred vertically, placed by its alignment, shrunk
-  // when too wide; lines split at line breaks and centred on each other.
-  function text(d) {
-    if (!d.text) return;
-    const colour = d.fill || [255, 255, 255, 255];
-    ctx.font = d.size + "px " + FONT;
-    ctx.textBaseline = "middle";
-    ctx.textAlign = "left";
-    const lines = d.text.split("\n");
-    const widths = lines.map((l) => ctx.measureText(l).width);
-    let tw = Math.max(...widths);
-    let th = lines.length * d.size * LINE_HEIGHT;
-    const k = d.w > 0 && tw > d.w ? d.w / tw : 1;
-    let tx = d.x + (d.w - tw * k) / 2;
-    if (d.align === "left") tx = d.x;
-    else if (d.align === "right") tx = d.x + d.w - tw * k;
-    const ty = d.y + (d.h - th * k) / 2;
-    ctx.fillStyle = rgba(colour, d.a);
-    ctx.save();
-    ctx.translate(tx, ty);
-    ctx.scale(k, k);
-    lines.forEach((line, i) => {
-      ctx.fillText(line, (tw - widths[i]) / 2, (i + 0.5) * d.size * LINE_HEIGHT);
-    });
-    ctx.restore();
-  }
-
-  function shape(d, sx, sy) {
-    // The clip's own units: its origin and scale on the stretched stage.
-    ctx.setTransform(sx * d.s, 0, 0, sy * d.s, sx * d.ox, sy * d.oy);
-    const onePixel = 1 / (d.s * Math.min(sx, sy));
-    if (d.t === "text") return text(d);
-    if (d.t === "line") {
-      const c = d.stroke || d.fill;
-      if (!c) return;
-      ctx.beginPath();
-      ctx.moveTo(d.x, d.y);
-      ctx.lineTo(d.w, d.h);
-      ctx.lineWidth = Math.max(d.sw, onePixel);
-      ctx.strokeStyle = rgba(c, d.a);
-      ctx.stroke();
-      return;
-    }
-    if (d.t === "ellipse") {
-      ctx.beginPath();
-      ctx.ellipse(d.x + d.w / 2, d.y + d.h / 2, Math.max(d.w / 2, 0), Math.max(d.h / 2, 0), 0, 0, 2 * Math.PI);
-    } else {
-      roundedRect(d.x, d.y, Math.max(d.w, 0), Math.max(d.h, 0), d.r);
-    }
-    if (d.fill) {
-      ctx.fillStyle = rgba(d.fill, d.a);
-      ctx.fill();
-    }
-    if (d.stroke && d.sw > 0) {
-      // At least one output pixel wide, so thin frames stay visible when the window is small.
-      ctx.lineWidth = Math.max(d.sw, onePixel);
-      ctx.strokeStyle = rgba(d.stroke, d.a);
-      ctx.stroke();
-    }
-  }
-
-  // A soft warm halo just outside the clip.
-  function glow(b, sx, sy) {
-    ctx.setTransform(sx, 0, 0, sy, 0, 0);
-    [170, 100, 45].forEach((alpha, i) => {
-      const grow = 2 + 2 * i;
-      roundedRect(b[0] - grow, b[1] - grow, b[2] + 2 * grow, b[3] + 2 * grow, 4 + grow);
-      ctx.lineWidth = 2;
-      ctx.strokeStyle = "rgba(255,225,110," + alpha / 255 + ")";
-      ctx.stroke();
-    });
-  }
-
-  // What a tap reaches now (H held): magenta over black, in output pixels.
-  function outline(b, sx, sy) {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const x = b[0] * sx, y = b[1] * sy, w = b[2] * sx, h = b[3] * sy;
-    ctx.lineWidth = 1;
-    ctx.strokeStyle = "rgba(0,0,0,0.86)";
-    ctx.strokeRect(x - 2.5, y - 2.5, w + 5, h + 5);
-    ctx.lineWidth = 2;
-    ctx.strokeStyle = "rgb(255,60,220)";
-    ctx.strokeRect(x - 1, y - 1, w + 2, h + 2);
-  }
-
-  function draw() {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    const sx = canvas.width / STAGE_W, sy = canvas.height / STAGE_H;
-    for (const d of items) {
-      if (d.k === "shape") shape(d, sx, sy);
-      else if (d.k === "glow") glow(d.box, sx, sy);
-      else if (d.k === "outline") outline(d.box, sx, sy);
-    }
-  }
-
+  // The canvas matches the window in device pixels.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(window.innerWidth * ratio));
@@ -248,7 +55,7 @@
       canvas.width = w;
       canvas.height = h;
     }
-    draw();
+    painter.draw(items);
   }
 
   // ----------------------------------------------------------- game loop
@@ -257,7 +64,7 @@
     const list = K.displayList(force ? 1 : 0);
     if (list) {
       items = JSON.parse(list);
-      draw();
+      painter.draw(items);
     }
   }
 

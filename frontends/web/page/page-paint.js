@@ -1,0 +1,129 @@
+"use strict";
+// Draws the game's display list (frontends/display/display_json.h) on a
+// canvas, the 800 x 480 stage stretched over the whole canvas in both
+// directions, as the desktop renderer draws it in its window.
+function keyholePainter(canvas, stageWidth, stageHeight) {
+  const FONT = '"DejaVu Sans", "Verdana", sans-serif';
+  const LINE_HEIGHT = 1.164;  // of DejaVu Sans, in font sizes
+  const ctx = canvas.getContext("2d");
+
+  function rgba(c, alpha) {
+    const a = Math.min(Math.max((c[3] / 255) * alpha, 0), 1);
+    return "rgba(" + c[0] + "," + c[1] + "," + c[2] + "," + a + ")";
+  }
+
+  function roundedRect(x, y, w, h, r) {
+    r = Math.min(Math.max(r || 0, 0), Math.min(w, h) / 2);
+    ctx.beginPath();
+    if (r <= 0) {
+      ctx.rect(x, y, w, h);
+      return;
+    }
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // Text in its box: centred vertically, placed by its alignment, shrunk
+  // when too wide; lines split at line breaks and centred on each other.
+  function text(d) {
+    if (!d.text) return;
+    const colour = d.fill || [255, 255, 255, 255];
+    ctx.font = d.size + "px " + FONT;
+    ctx.textBaseline = "middle";
+    ctx.textAlign = "left";
+    const lines = d.text.split("\n");
+    const widths = lines.map((l) => ctx.measureText(l).width);
+    let tw = Math.max(...widths);
+    let th = lines.length * d.size * LINE_HEIGHT;
+    const k = d.w > 0 && tw > d.w ? d.w / tw : 1;
+    let tx = d.x + (d.w - tw * k) / 2;
+    if (d.align === "left") tx = d.x;
+    else if (d.align === "right") tx = d.x + d.w - tw * k;
+    const ty = d.y + (d.h - th * k) / 2;
+    ctx.fillStyle = rgba(colour, d.a);
+    ctx.save();
+    ctx.translate(tx, ty);
+    ctx.scale(k, k);
+    lines.forEach((line, i) => {
+      ctx.fillText(line, (tw - widths[i]) / 2, (i + 0.5) * d.size * LINE_HEIGHT);
+    });
+    ctx.restore();
+  }
+
+  function shape(d, sx, sy) {
+    // The clip's own units: its origin and scale on the stretched stage.
+    ctx.setTransform(sx * d.s, 0, 0, sy * d.s, sx * d.ox, sy * d.oy);
+    const onePixel = 1 / (d.s * Math.min(sx, sy));
+    if (d.t === "text") return text(d);
+    if (d.t === "line") {
+      const c = d.stroke || d.fill;
+      if (!c) return;
+      ctx.beginPath();
+      ctx.moveTo(d.x, d.y);
+      ctx.lineTo(d.w, d.h);
+      ctx.lineWidth = Math.max(d.sw, onePixel);
+      ctx.strokeStyle = rgba(c, d.a);
+      ctx.stroke();
+      return;
+    }
+    if (d.t === "ellipse") {
+      ctx.beginPath();
+      ctx.ellipse(d.x + d.w / 2, d.y + d.h / 2, Math.max(d.w / 2, 0), Math.max(d.h / 2, 0), 0, 0, 2 * Math.PI);
+    } else {
+      roundedRect(d.x, d.y, Math.max(d.w, 0), Math.max(d.h, 0), d.r);
+    }
+    if (d.fill) {
+      ctx.fillStyle = rgba(d.fill, d.a);
+      ctx.fill();
+    }
+    if (d.stroke && d.sw > 0) {
+      // At least one output pixel wide, so thin frames stay visible when the window is small.
+      ctx.lineWidth = Math.max(d.sw, onePixel);
+      ctx.strokeStyle = rgba(d.stroke, d.a);
+      ctx.stroke();
+    }
+  }
+
+  // A soft warm halo just outside the clip.
+  function glow(b, sx, sy) {
+    ctx.setTransform(sx, 0, 0, sy, 0, 0);
+    [170, 100, 45].forEach((alpha, i) => {
+      const grow = 2 + 2 * i;
+      roundedRect(b[0] - grow, b[1] - grow, b[2] + 2 * grow, b[3] + 2 * grow, 4 + grow);
+      ctx.lineWidth = 2;
+      ctx.strokeStyle = "rgba(255,225,110," + alpha / 255 + ")";
+      ctx.stroke();
+    });
+  }
+
+  // What a tap reaches now (H held): magenta over black, in output pixels.
+  function outline(b, sx, sy) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const x = b[0] * sx, y = b[1] * sy, w = b[2] * sx, h = b[3] * sy;
+    ctx.lineWidth = 1;
+    ctx.strokeStyle = "rgba(0,0,0,0.86)";
+    ctx.strokeRect(x - 2.5, y - 2.5, w + 5, h + 5);
+    ctx.lineWidth = 2;
+    ctx.strokeStyle = "rgb(255,60,220)";
+    ctx.strokeRect(x - 1, y - 1, w + 2, h + 2);
+  }
+
+  function draw(items) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    for (const d of items) {
+      if (d.k === "shape") shape(d, sx, sy);
+      else if (d.k === "glow") glow(d.box, sx, sy);
+      else if (d.k === "outline") outline(d.box, sx, sy);
+    }
+  }
+
+  return { draw };
+}
