@@ -122,7 +122,10 @@
       afterInput();
     };
     canvas.addEventListener("pointerup", release);
-    canvas.addEventListener("pointercancel", (e) => { if (e.pointerId === pointerId) pointerId = null; });
+    // A pointer the browser took away (a gesture, a lost capture) frees the way for the next press.
+    const forget = (e) => { if (e.pointerId === pointerId) pointerId = null; };
+    canvas.addEventListener("pointercancel", forget);
+    canvas.addEventListener("lostpointercapture", forget);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
     window.addEventListener("keydown", (e) => {
