@@ -8,6 +8,7 @@
 
 #include "fixtures/fixture.h"
 #include "rooms_fixture.h"
+#include "shell_fixture.h"
 
 namespace kh::test {
 namespace {
@@ -140,10 +141,12 @@ TEST_P(EveryReachableSpot, AfterAContinueAServedSpotShowsItselfServedAtOnce) {
         if (c.list && c.inPlayAfterUse) l.set(l.size(), Scalar{std::in_place_type<std::int64_t>, c.hotspot});
         if (c.list && !c.inPlayAfterUse) v.MArrN(c.list).removeFrom1(c.hotspot);
     });
+    g.sound.played.clear();
     for (auto& o : c.opens) g.click(o);
     Clip& spot = g.at(c.spot);
     EXPECT_EQ(spot.currentFrame(), c.restFrame);
     EXPECT_FALSE(spot.playing()) << "no animation";
+    EXPECT_TRUE(g.sound.played.empty()) << "and no sound";
     EXPECT_TRUE(g.controller().inputEnabled());
     if (c.reward) {
         EXPECT_TRUE(g.at(c.spot + "/pt2").onPress) << "the reward not taken is still offered";
@@ -212,6 +215,50 @@ TEST_F(UseSpots, TheCrankIsHandedBackOnceAfterTheFirstRewardAndGoneAfterTheSecon
     EXPECT_FALSE(h.rec().MArrN(7).containsFrom1(3));
 }
 
+TEST_F(UseSpots, TheCoalChuteFirstHandsTheCrankBackTooAndTheWinchThenKeepsIt) {
+    hold({19});
+    h.top().gotoAndStop("f7");
+    h.click("holder/dor/d3");
+    use("holder/dor/m3/tool_spot_19B", 19);
+    h.press("holder/dor/m3/tool_spot_19B/pt2");
+    h.wait(450);
+    EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{19, 21}));
+    h.click("holder/Down_btn");
+    h.top().gotoAndStop("f6");
+    h.click("holder/dor/d1");
+    use("holder/dor/m1/tool_spot_19A", 19);
+    h.press("holder/dor/m1/tool_spot_19A/pt2");
+    h.wait(450);
+    EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{20, 21}));
+}
+
+TEST_F(UseSpots, APlainRewardWaitsForRoomInTheStripButACountedOneDoesNot) {
+    std::vector<std::int64_t> full(101, 3);
+    full.front() = 13;
+    hold(full);
+    h.top().gotoAndStop("f5");
+    h.click("holder/dor/d1");
+    use("holder/dor/m1/spot_13", 13);
+    h.rec().array.push_back(3);  // 101 again after the penny was spent
+    h.press("holder/dor/m1/spot_13/pt2");
+    EXPECT_FALSE(h.rec().ObjArr.zero(44));
+    EXPECT_TRUE(h.at("holder/dor/m1/spot_13/pt2").onPress) << "still armed";
+    EXPECT_TRUE(h.rec().MArrN(5).containsFrom1(1));
+    h.click("holder/Down_btn");
+
+    full.front() = 19;
+    hold(full);
+    h.top().gotoAndStop("f7");
+    h.click("holder/dor/d3");
+    use("holder/dor/m3/tool_spot_19B", 19);
+    h.rec().array.push_back(3);
+    h.press("holder/dor/m3/tool_spot_19B/pt2");
+    EXPECT_TRUE(h.rec().BlackArr.zero(1));
+    EXPECT_EQ(h.rec().BlackCount, 1);
+    EXPECT_EQ(h.rec().array.front(), 19) << "the crank back first, the onyx behind it";
+    EXPECT_EQ(h.rec().array[1], 21);
+}
+
 TEST_F(UseSpots, TheTelescopeCanBeLookedThroughAgainAndAgain) {
     hold({37});
     h.top().gotoAndStop("f10");
@@ -234,6 +281,21 @@ TEST_F(UseSpots, TheTelescopeCanBeLookedThroughAgainAndAgain) {
         EXPECT_TRUE(h.controller().inputEnabled());
     }
     EXPECT_TRUE(h.rec().HitArr.zero(37));
+}
+
+TEST_F(UseSpots, TheDropTileFirstLeavesTheDeskInPlayUntilTheBatteryIsTaken) {
+    hold({34});
+    h.top().gotoAndStop("f5");
+    h.click("holder/dor/d4");
+    h.press("holder/dor/m4/pt2");
+    h.wait(450);
+    EXPECT_TRUE(h.rec().MArrN(5).containsFrom1(4));
+    h.click("holder/dor/m4/mc1");
+    use("holder/dor/m4/spot_34", 34);
+    h.press("holder/dor/m4/spot_34/pt2");
+    h.wait(450);
+    EXPECT_FALSE(h.rec().MArrN(5).containsFrom1(4));
+    EXPECT_EQ(h.at("holder/dor/m4").currentFrame(), 3) << "the drawer stays shown until the player leaves it";
 }
 
 TEST_F(UseSpots, TheBatteryRetiresTheDeskOnlyOnceTheDropTileIsTakenToo) {
@@ -367,6 +429,22 @@ TEST_F(UseSpots, TheFrontDoorKeyStartsTheEndOfTheGame) {
     EXPECT_EQ(h.top().currentLabel(), "finalpages");
     EXPECT_TRUE(h.controller().gameStatus) << "the countdown stops counting";
     EXPECT_TRUE(h.controller().inputEnabled()) << "input is back on the final page";
+}
+
+TEST(UseSpotsEnd, WithAnEndOverlayTheOpenDoorHandsOverToIt) {
+    GameHarness h("linux", contentWithEndOverlay());
+    h.toMain();
+    h.rec().array = {52};
+    h.controller().loopFun();
+    h.click("holder/dor/d2");
+    h.press("pannals/content/md52");
+    h.click("holder/dor/m2/exit_lock/mc1");
+    h.wait(3000);
+    EXPECT_EQ(h.at("holder/dor/m2").currentFrame(), 38);
+    EXPECT_FALSE(h.at("holder/dor/m2").playing());
+    EXPECT_EQ(h.at("nMc").currentFrame(), 2);
+    EXPECT_TRUE(h.at("nMc/ins").playing());
+    EXPECT_EQ(h.top().currentLabel(), "main") << "the overlay leads on to the final page";
 }
 
 TEST(UseSpotsContinue, AGameContinuedAfterTheFrontDoorWasOpenedEndsAgain) {
