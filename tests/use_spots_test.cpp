@@ -96,6 +96,8 @@ TEST_P(EverySpot, TheRightItemServesTheSpotAndItsRewardAppears) {
     h.click(mc1());
     EXPECT_TRUE(used()) << "the flag is written at the click";
     EXPECT_FALSE(h.controller().inputEnabled()) << "input is blocked from the start of the reveal";
+    h.press("pannals/content/md3");
+    EXPECT_FALSE(h.controller().isSelected(3)) << "a strip icon cannot be pressed meanwhile";
     if (c.list) {
         EXPECT_EQ(h.rec().MArrN(c.list).containsFrom1(c.hotspot), c.inPlayAfterUse) << "at the use";
     }
