@@ -38,7 +38,7 @@ protected:
         MyVar& r = h.rec();
         r.openArr.set(28, std::int64_t{0});
         r.ObjArr.set(7, std::int64_t{0});
-        r.HitArr.set(52, std::int64_t{0});
+        r.HitArr.set(26, std::int64_t{0});  // no spot takes item 26 (a used front-door key would end the game on the continue)
         r.PuzzleArr.set(4, std::string("Done"));
         r.MArrN(3).removeFrom1(1);
         r.MArrN(12).removeFrom1(2);

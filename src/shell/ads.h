@@ -107,6 +107,7 @@ public:
     void prepareHintButton();  // hides watch_vid and arms walk_btn
 
     // --- End of game (shell/end_game.cpp) ---
+    void endSequenceEntry(Clip& door, int frame);  // the front door opening
     void allremovedfuns();
     void AdEndFun();
     void finalPageEntry();

@@ -152,6 +152,7 @@ void registerShellScripts(Game& game) {
     registerClockScripts(game);
     registerLifecycleScripts(game);
     registerMenuScripts(game);
+    registerEndGameScripts(game);
     registerAdvertScripts(game);
     registerConnectivityScripts(game);
 
