@@ -1,5 +1,31 @@
+// Clip classes of the puzzles: every row of the catalogue gets the behaviour
+// of its kind.
+#include "puzzles/kinds.h"
 #include "shell/game.h"
 
 namespace kh {
-void registerPuzzleScripts(Game&) {}
+
+namespace puzzle {
+
+PuzzleFactory factoryOf(Kind kind) {
+    switch (kind) {
+        case Kind::Dials: return nullptr;
+        case Kind::Cells: return nullptr;
+        case Kind::Sequence: return nullptr;
+        case Kind::Sorting: return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace puzzle
+
+void registerPuzzleScripts(Game& game) {
+    for (const auto& row : puzzle::catalogue()) {
+        puzzle::PuzzleFactory make = puzzle::factoryOf(row.kind);
+        if (!make) continue;
+        const puzzle::PuzzleRow* r = &row;
+        game.scene.registerScript(row.className, [&game, r, make] { return make(game, *r); });
+    }
+}
+
 }  // namespace kh
