@@ -110,7 +110,11 @@ TEST_P(EveryStepFixture, EachStepIsRefusedBeforeItsTurnAndTakenAfterIt) {
         }
         EXPECT_TRUE(offered(h, a));
         if (a.kind == Act::Use) {
-            // A later spot's item, selected here, changes nothing.
+            // With nothing selected a click changes nothing.
+            ASSERT_FALSE(h.controller().isSelected(a.id));
+            h.click(c.fixture + "/" + a.area);
+            EXPECT_FALSE(a.flag().zero(h.rec()));
+            // A later spot's item, selected here, changes nothing either.
             for (std::size_t later = i + 1; later < c.acts.size(); ++later) {
                 const Act& l = c.acts[later];
                 if (l.kind != Act::Use) continue;
