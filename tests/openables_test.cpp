@@ -143,7 +143,7 @@ TEST_F(ClueViews, TheFlipBookRecordsOnEveryPassOfItsLoop) {
     EXPECT_TRUE(opened(14).zero(h.rec()));
     EXPECT_TRUE(book.playing()) << "the dancer keeps dancing";
     h.rec().openArr.set(14, std::int64_t{14});  // as if never seen: the next pass records it again
-    h.wait(1200);
+    h.wait(2200);  // longer than one pass of the loop
     EXPECT_TRUE(book.playing());
     EXPECT_TRUE(opened(14).zero(h.rec()));
 }
