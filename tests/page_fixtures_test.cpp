@@ -178,7 +178,7 @@ TEST_P(EveryPage, AfterAContinueTheStepsMadeStayMadeAndATakenYieldStaysGone) {
         g.controller().loopFun();
         g.sound.played.clear();
         g.press("pannals/content/md" + std::to_string(c.inspected));
-        g.sound.played.clear();
+        EXPECT_EQ(g.sound.played, (std::vector<std::string>{"Button"})) << "the icon's click, nothing from the page";
         Clip& f = g.at(c.fixture);
         EXPECT_EQ(f.currentFrame(), c.finalFrame);
         EXPECT_FALSE(f.playing()) << "no animation";

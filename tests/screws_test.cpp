@@ -497,3 +497,46 @@ INSTANTIATE_TEST_SUITE_P(Screws, JewelDish,
 
 }  // namespace
 }  // namespace kh::test
+
+namespace kh::test {
+namespace {
+
+// The screwdriver from the grid box does all four of its jobs, and the box
+// gives up its crystal: the way through the house.
+TEST_F(ScrewTest, FromTheVentPlateToTheCrystalInTheScrewBox) {
+    hold({49, 3});
+    openVent();
+    for (const char* s : {"screw_a", "screw_b"}) {
+        select(49);
+        h.click(kPlate + "/" + s + "/mc1");
+        h.wait(1500);
+        h.press(kPlate + "/" + s + "/pt2");
+        h.wait(1500);
+    }
+    closeCloseUp();
+    EXPECT_EQ(h.rec().ScrewCount, 2);
+    openBox();
+    h.click(kBox + "/mc1");
+    h.click(kBox + "/mc2");
+    useOnBoard(50);
+    useOnBoard(50);
+    useOnBoard(49);
+    useOnBoard(49);
+    EXPECT_EQ(h.at(kBox).currentFrame(), 4);
+    h.click(kBox + "/mc4");
+    h.wait(2500);
+    h.press(kBox + "/pt2");
+    h.wait(450);
+    EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{51, 3}));
+    EXPECT_EQ(h.rec().ScrewCount, 0);
+    EXPECT_EQ(h.rec().CutCount, 1);
+    for (int j = 1; j <= 4; ++j) EXPECT_TRUE(h.rec().ScrewArr.zero(static_cast<std::size_t>(j))) << j;
+    for (int j : {23, 24, 25, 26, 27, 28}) EXPECT_TRUE(h.rec().openArr.zero(static_cast<std::size_t>(j))) << j;
+    EXPECT_TRUE(h.rec().HitArr.zero(49));
+    EXPECT_FALSE(h.rec().MArrN(6).containsFrom1(4));
+    EXPECT_FALSE(h.rec().MArrN(9).containsFrom1(6));
+    EXPECT_TRUE(h.controller().inputEnabled());
+}
+
+}  // namespace
+}  // namespace kh::test
