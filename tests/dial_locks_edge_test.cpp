@@ -349,6 +349,8 @@ TEST(MoonstoneRewards, TheChestAndTheDiceBoxEachHandOutOneMoonstone) {
     EXPECT_EQ(h.rec().WhiteCount, 2);
     EXPECT_TRUE(h.rec().WhiteArr.zero(2));
     EXPECT_EQ(std::count(h.rec().array.begin(), h.rec().array.end(), 22), 1) << "one icon for both units";
+    h.wait(1000);
+    EXPECT_EQ(h.at("pannals/content/md22/gtxt").text, "2");
 }
 
 // --- A full strip ---
