@@ -370,5 +370,30 @@ TEST(GripBox, TheWoodenGripRefusedByAFullStripStaysOffered) {
     EXPECT_FALSE(h.rec().MArrN(4).containsFrom1(4));
 }
 
+// --- Content at fault ---
+
+TEST(GripBox, ADialMissingFromTheContentIsReportedAndTheLockStaysShut) {
+    static const ContentLibrary lib = [] {
+        ContentLibrary l = realContent();
+        ClipClass box = l.get(puzzleRow(4).className);
+        std::erase_if(box.children, [](const ChildDef& d) { return d.name == "d3"; });
+        l.add(box);
+        return l;
+    }();
+    GameHarness h("linux", lib);
+    meetPrerequisites(h.rec(), 4);
+    DialPlayer p(h, caseOf(4));
+    p.reach();
+    ::testing::internal::CaptureStderr();
+    p.openDials();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(caseOf(4).clip + " (Symbol4copy24_628): no d3 in the content; the lock cannot be opened\n"),
+              std::string::npos)
+        << err;
+    p.turn(1, 9);
+    p.turn(2, 6);
+    EXPECT_FALSE(p.solved());
+}
+
 }  // namespace
 }  // namespace kh::test
