@@ -80,6 +80,20 @@ TEST(MantelSafe, InputStaysBlockedFromTheSolvingClickUntilFrameTen) {
     EXPECT_TRUE(h.at(caseOf(1).clip + "/pt2").visible);
 }
 
+TEST(MantelSafe, SetBeforeTheDiaryWasReadItOpensOnTheNextClickOfADialAtItsLastPosition) {
+    GameHarness h;
+    DialPlayer p(h, caseOf(1));
+    p.reach();
+    p.openDials();
+    p.enterAnswer();  // 0-9-1-0: dial 2 stands at 9, its last position
+    EXPECT_FALSE(p.solved());
+    meetPrerequisites(h.rec(), 1);
+    EXPECT_FALSE(p.solved()) << "nothing tests the dials meanwhile";
+    p.turn(2);
+    EXPECT_EQ(p.dial(2).currentFrame(), 10);
+    EXPECT_TRUE(p.solved()) << "the next click tests them again";
+}
+
 // --- The shape box: a dial whose answer is 1 must not be touched ---
 
 TEST(ShapeBox, OneClickOnTheBlankDialSpoilsTheAttemptUntilTheBoxIsOpenedAgain) {
