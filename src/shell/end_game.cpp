@@ -107,6 +107,9 @@ void Ads::playNow() {
     clearSave();
     gametimeStart = false;
     destroyAd();
+    // A disposed banner cannot be loaded again: the next game's first wall
+    // entry needs a fresh one to load.
+    LOAD_BANNER();
     top().gotoAndStop("playpage");
 }
 
