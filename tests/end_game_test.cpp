@@ -48,6 +48,41 @@ bool overlayPlaying(GameHarness& h) {
     return overlay && overlay->currentLabel() == "a2" && overlay->child("ins") && overlay->child("ins")->playing();
 }
 
+const ChildDef* childOf(const ClipClass& cls, const std::string& name) {
+    for (const ChildDef& c : cls.children)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+TEST(EndGameContent, TheOverlayAndTheFinalPageHoldWhatTheGameLooksFor) {
+    const ContentLibrary& lib = realContent();
+    const ClipClass& top = lib.get(Game::kTopClass);
+    const int doorWall = top.frameOfLabel("main");
+    const int finalPage = top.frameOfLabel("finalpages");
+    ASSERT_EQ(finalPage, 15);
+
+    const ChildDef* overlay = childOf(top, "nMc");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->existsOn(doorWall)) << "the door hands over to it";
+    EXPECT_TRUE(overlay->existsOn(finalPage)) << "it goes back to idle on the final page";
+    const ClipClass& overlayClass = lib.get(overlay->className);
+    EXPECT_GE(overlayClass.frames, 3);
+    EXPECT_EQ(overlayClass.frameOfLabel("a2"), 2);
+    EXPECT_GT(overlayClass.frameOfLabel("adv"), 3) << "the clock's hold frame is none of the three working frames";
+    const ChildDef* anim = childOf(overlayClass, "ins");
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->existsOn(2));
+    EXPECT_FALSE(anim->existsOn(1));
+    EXPECT_GE(lib.get(anim->className).frames, 48);
+
+    for (const char* name : {"total_txt", "again_btn"}) {
+        const ChildDef* c = childOf(top, name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->existsOn(finalPage)) << name;
+        EXPECT_FALSE(c->existsOn(doorWall)) << name;
+    }
+}
+
 struct EndCase {
     const char* what;
     const char* os;
