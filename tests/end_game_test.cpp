@@ -104,6 +104,7 @@ TEST_P(EndSequence, FromTheKeyToTheFinalPage) {
     EXPECT_FALSE(h.controller().inputEnabled());
 
     Clip& door = h.at("holder/dor/m2");
+    auto keepDoor = door.shared_from_this();  // the final page takes the wall away
     ASSERT_TRUE(waitFor(h, [&] { return overlayPlaying(h); })) << "the overlay takes over";
     EXPECT_EQ(door.currentFrame(), 38);
     EXPECT_FALSE(door.playing()) << "the door waits under the overlay";
