@@ -43,6 +43,7 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirLineNumber) {
     struct Case {
         std::string script;
         std::string message;
+        std::string andThen = "";
     };
     const Case cases[] = {
         {"wait 10\nfly away\n", "line 2: unknown command fly"},
@@ -54,11 +55,16 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirLineNumber) {
         {"key home\n", "line 1: unknown key home"},
         {"network maybe\n", "line 1: network takes on or off"},
         {"tap 10\n", "line 1: tap takes 2 arguments"},
+        {"tap 800 10\n", "line 1: tap 800 10 is off the stage"},
+        {"tap 5 -1\n", "line 1: tap 5 -1 is off the stage"},
+        // a strip icon not held stands parked beside the stage, out of a finger's reach
+        {std::string(kToMain) + "press pannals/content/md52\n", "line 5: target", "is off the stage"},
     };
     for (auto& c : cases) {
         auto r = runKeyhole({"--headless", "--script", "-", "--data-dir", ":memory:"}, c.script + "dump\n");
         EXPECT_EQ(r.exitCode, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+        EXPECT_NE(r.err.find(c.andThen), std::string::npos) << c.script << " gave: " << r.err;
         EXPECT_EQ(r.out, "") << "nothing after the bad line runs";
     }
 }

@@ -316,13 +316,13 @@ void WindowSession::scriptCommand(const std::string& raw) {
         args(1);
         Clip* target = resolveTarget(game_->scene, w[1]);
         if (!target) throw ScriptError("unknown target " + w[1]);
-        Rect b = target->stageBounds();
-        if (b.empty()) throw ScriptError("target " + target->path() + " has no area to press");
-        pushPointer(b.x + b.w / 2, b.y + b.h / 2, true);
-        if (cmd == "click") pushPointer(b.x + b.w / 2, b.y + b.h / 2, false);
+        auto [x, y] = pressPoint(game_->scene, *target);
+        pushPointer(x, y, true);
+        if (cmd == "click") pushPointer(x, y, false);
     } else if (cmd == "tap") {
         args(2);
-        double x = static_cast<double>(number(w[1], "x")), y = static_cast<double>(number(w[2], "y"));
+        auto [x, y] = tapPoint(game_->scene, static_cast<double>(number(w[1], "x")),
+                               static_cast<double>(number(w[2], "y")));
         pushPointer(x, y, true);
         pushPointer(x, y, false);
     } else if (cmd == "key") {

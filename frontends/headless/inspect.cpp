@@ -1,5 +1,6 @@
 // What scripts and dumps see of a running game: targets by path, the game
 // record as JSON. Shared by the headless runner, the window and the browser build.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "headless/session.h"
@@ -33,6 +34,22 @@ nlohmann::json recordToJson(MyVar& record) {
             f.ptr);
     }
     return j;
+}
+
+StagePoint pressPoint(const Scene& scene, const Clip& target) {
+    Rect b = target.stageBounds();
+    if (b.empty()) throw ScriptError("target " + target.path() + " has no area to press");
+    double left = std::max(b.x, 0.0), top = std::max(b.y, 0.0);
+    double right = std::min(b.x + b.w, scene.width), bottom = std::min(b.y + b.h, scene.height);
+    if (right <= left || bottom <= top) throw ScriptError("target " + target.path() + " is off the stage");
+    return {(left + right) / 2, (top + bottom) / 2};
+}
+
+StagePoint tapPoint(const Scene& scene, double x, double y) {
+    if (x < 0 || y < 0 || x >= scene.width || y >= scene.height)
+        throw ScriptError("tap " + std::to_string(static_cast<long long>(x)) + " " +
+                          std::to_string(static_cast<long long>(y)) + " is off the stage");
+    return {x, y};
 }
 
 Clip* resolveTarget(const Scene& scene, const std::string& target) {

@@ -62,9 +62,7 @@ HeadlessSession::~HeadlessSession() = default;
 Clip* HeadlessSession::resolve(const std::string& target) const { return resolveTarget(game_->scene, target); }
 
 void HeadlessSession::pointerAt(Clip& target, bool release) {
-    Rect b = target.stageBounds();
-    if (b.empty()) throw ScriptError("target " + target.path() + " has no area to press");
-    double x = b.x + b.w / 2, y = b.y + b.h / 2;
+    auto [x, y] = pressPoint(game_->scene, target);
     game_->scene.pointerDown(x, y);
     if (release) game_->scene.pointerUp(x, y);
 }
@@ -114,7 +112,8 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
         pointerAt(*target, cmd == "click");
     } else if (cmd == "tap") {
         args(2);
-        double x = static_cast<double>(number(w[1], "x")), y = static_cast<double>(number(w[2], "y"));
+        auto [x, y] = tapPoint(game_->scene, static_cast<double>(number(w[1], "x")),
+                               static_cast<double>(number(w[2], "y")));
         game_->scene.pointerDown(x, y);
         game_->scene.pointerUp(x, y);
     } else if (cmd == "key") {

@@ -66,6 +66,18 @@ private:
 // A script's TARGET on the scene (see above); nullptr if no such clip.
 Clip* resolveTarget(const Scene& scene, const std::string& target);
 
+struct StagePoint {
+    double x, y;
+};
+
+// Where a script's press on the target lands: the centre of the part of it that
+// is on the stage, as a finger can reach only that. Throws ScriptError when none
+// of it is (an icon parked off to the side, say).
+StagePoint pressPoint(const Scene& scene, const Clip& target);
+
+// A tap's stage coordinates, checked to lie on the stage.
+StagePoint tapPoint(const Scene& scene, double x, double y);
+
 nlohmann::json toJson(const Scalar& s);
 nlohmann::json recordToJson(MyVar& record);
 
