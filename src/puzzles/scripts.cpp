@@ -1,6 +1,8 @@
 // Clip classes of the puzzles: every row of the catalogue gets the behaviour
 // of its kind.
 #include "puzzles/kinds.h"
+#include "puzzles/press_locks.h"
+#include "puzzles/sorting_board.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -11,8 +13,8 @@ PuzzleFactory factoryOf(Kind kind) {
     switch (kind) {
         case Kind::Dials: return nullptr;
         case Kind::Cells: return nullptr;
-        case Kind::Sequence: return nullptr;
-        case Kind::Sorting: return nullptr;
+        case Kind::Sequence: return makePressLock;
+        case Kind::Sorting: return makeSortingBoard;
     }
     return nullptr;
 }
@@ -26,6 +28,8 @@ void registerPuzzleScripts(Game& game) {
         const puzzle::PuzzleRow* r = &row;
         game.scene.registerScript(row.className, [&game, r, make] { return make(game, *r); });
     }
+    game.scene.registerScript(puzzle::kBirdBoxMirrorClass,
+                              [&game] { return std::make_unique<puzzle::BirdBoxMirror>(game); });
 }
 
 }  // namespace kh
