@@ -383,11 +383,12 @@ TEST_F(PressLockGame, TheNineWindowBoxSolvedAndLeftFullOpensToItsStarTileFromIts
     EXPECT_EQ(h.at(box).currentFrame(), 5);
 }
 
-TEST_F(PressLockGame, AnUnsolvedAnimalBoxLidOnTheWallOpensItsCloseUpAsTheHotspotDoes) {
+TEST_F(PressLockGame, AnUnsolvedAnimalBoxOnTheWallLeavesTheTapsToItsHotspot) {
     playOn(h, "f9", [](MyVar&) {});
     const std::string cab11 = "holder/dor/m8/holder";
     h.click("holder/dor/d8");
-    h.click(cab11 + "/dor/m2/rc");
+    EXPECT_FALSE(h.at(cab11 + "/dor/m2/rc").visible) << "no lid to tap while the box is locked";
+    h.click(cab11 + "/dor/d2");
     EXPECT_EQ(h.at(cab11 + "/dor/m2").currentFrame(), 2);
     EXPECT_EQ(h.rec().ShotCount, 2) << "the room view opened it";
     EXPECT_TRUE(h.at(cab11 + "/Down_btn").visible);

@@ -102,7 +102,7 @@ PuzzleRow chestLike() {
 // Like the left brass box, standing as close-up 1 of room view 10.
 PuzzleRow brassBoxLike() {
     PuzzleRow r = puzzleRow(7);
-    r.className = "RoomView10_m1";
+    r.className = "Symbol85_772";
     return r;
 }
 
@@ -115,7 +115,7 @@ const char* kContent = R"({"classes": [
     {"name": "pt2", "frames": 4, "x": 400, "y": 150, "art": [{"rect": [0, 0, 100, 60], "fill": "#d8c070"}]}
   ]},
   {"name": "RoomView3_m1", "frames": 2, "children": [{"name": "puzzle", "class": "TestPuzzleB", "frames": 2}]},
-  {"name": "RoomView10_m1", "frames": 4, "children": [
+  {"name": "Symbol85_772", "frames": 4, "children": [
     {"name": "rc", "frames": 1, "x": 300, "y": 150, "art": [{"rect": [0, 0, 100, 60], "fill": "#444444"}]},
     {"name": "Down_btn", "class": "BackButton", "frames": 2, "x": 600, "y": 382},
     {"name": "m1", "frames": 2, "x": 300, "y": 150, "art": [{"rect": [0, 0, 100, 60], "fill": "#446644"}]},
@@ -287,7 +287,11 @@ TEST_F(PuzzleConventions, PlacementAOpensStraightIntoThePuzzleAndClosesItselfWhe
 }
 
 TEST_F(PuzzleConventions, OnTheWallAPlacementAPuzzleLeavesTheHotspotToTheRoomView) {
-    toBrassBox();
+    h.toMain();
+    h.top().gotoAndStop("f9");
+    h.click("holder/dor/d1");
+    EXPECT_FALSE(h.at(std::string(boxPath) + "/rc").visible) << "the hotspot takes the tap";
+    h.click("holder/dor/m1/holder/dor/d1");
     h.click(std::string(boxPath) + "/Down_btn");
     h.click(shelfBack);  // the shelf's view is closed
     Clip& box = h.at(boxPath);

@@ -47,7 +47,11 @@ bool Puzzle::closedLook(Clip& self) {
         self.gotoAndStop(row_.lastFrame);
         return true;
     }
-    armClick(part("rc"), [this] { rcClicked(); });
+    Clip* rc = part("rc");
+    if (!rc) return false;
+    // Placement A on the wall: the hotspot beneath takes the taps.
+    rc->visible = row_.place != Placement::A || openOnItsView(game(), ownView(), closeUpNumber(self));
+    armClick(rc, [this] { rcClicked(); });
     return false;
 }
 
@@ -55,8 +59,9 @@ void Puzzle::rcClicked() {
     Clip* self = clip();
     if (!self) return;
     if (row_.place == Placement::A) {
-        // On the wall the closed look lies over its hotspot: the click is the
-        // hotspot's, and the room view opens the close-up.
+        // The close-up was closed while the closed look showed: the look lies
+        // over its hotspot on the wall, so the tap is the hotspot's and the
+        // room view opens the close-up.
         RoomView* view = ownView();
         const std::int64_t k = closeUpNumber(*self);
         if (!openOnItsView(game(), view, k)) {
