@@ -83,10 +83,10 @@ classes.append({
 classes.append({
     "name": "BirdBoxMirror", "frames": 3,
     "note": "the bird-call box as drawn on the strong-room wall: 1 shut, 3 open once puzzle 9 is solved",
-    "art": [layer([1, 2], [rect(0, 0, 140, 44, "#3a3028", "#a08060", 1, 8, False),
-                           text("bird-call box", 0, 5, 140, 16, 13, "#e0d0b0"), text("(shut)", 0, 22, 140, 16, 12, "#c0b090")]),
-            layer([3, 3], [rect(0, 0, 140, 44, "#506040", "#c0e0a0", 2, 8, False),
-                           text("bird-call box", 0, 5, 140, 16, 13, "#ffffff"), text("(open)", 0, 22, 140, 16, 12, "#e0f0d0")])]})
+    "art": [layer([1, 2], [rect(0, 0, 94, 44, "#3a3028", "#a08060", 1, 8, False),
+                           text("bird-call box", 0, 5, 94, 16, 11, "#e0d0b0"), text("(shut)", 0, 22, 94, 16, 11, "#c0b090")]),
+            layer([3, 3], [rect(0, 0, 94, 44, "#506040", "#c0e0a0", 2, 8, False),
+                           text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("(open)", 0, 22, 94, 16, 11, "#e0f0d0")])]})
 
 # --- puzzle 10: the planet panel, placement B ---
 planets = {"m1": "Mercury sign", "m2": "Venus sign", "m3": "Earth sign", "m4": "Mars sign", "m5": "Jupiter sign"}
@@ -144,7 +144,7 @@ pics = {1: ("O", "onyx", "#202020"), 2: ("C", "crystal", "#a0c8d8"), 3: ("M", "m
 tile_art = []
 for f, (sym, word, fill) in pics.items():
     ink = "#ffffff" if f in (1, 5) else "#101010"
-    tile_art.append(layer([f, f], [rect(0, 0, 56, 48, fill, "#f0d890", 2, 6),
+    tile_art.append(layer([f, f], [rect(0, 0, 56, 46, fill, "#f0d890", 2, 6),
                                    {"bind": True, "box": [2, 1, 20, 13], "size": 10, "color": ink, "align": "left"},
                                    text(sym, 0, 10, 56, 22, 20, ink), text(word, 0, 33, 56, 13, 10, ink)]))
 classes.append({"name": "JewelTile", "frames": 5,
@@ -155,14 +155,14 @@ place = {1: (0, 0), 2: (0, 1), 7: (0, 3), 9: (0, 4), 3: (1, 0), 4: (1, 1), 5: (1
          19: (2, 1), 20: (2, 3), 10: (3, 0), 11: (3, 1), 12: (3, 2), 13: (3, 3), 14: (3, 4),
          15: (4, 0), 16: (4, 1), 17: (4, 3), 18: (4, 4)}
 sockets = {  # socket: (x, y, kind letter, kind word, item)
-    "d5": (110, 112, "M", "moonstone", 22), "d6": (110, 162, "M", "moonstone", 22),
-    "d3": (686, 112, "C", "cut crystal", 51), "d4": (686, 162, "C", "cut crystal", 51),
+    "d5": (110, 130, "M", "moonstone", 22), "d6": (110, 180, "M", "moonstone", 22),
+    "d3": (686, 130, "C", "cut crystal", 51), "d4": (686, 180, "C", "cut crystal", 51),
     "d7": (110, 276, "S", "silver", 39), "d8": (110, 326, "S", "silver", 39),
     "d1": (686, 276, "O", "onyx", 21), "d2": (686, 326, "O", "onyx", 21)}
 kids16 = [rc(373, 230, 150, 70, ["jewel board", "(open it)"])]
-kids16.append({"name": "mc1", "x": 104, "y": 110, "frames": 2,
+kids16.append({"name": "mc1", "x": 104, "y": 128, "frames": 2,
                "note": "the whole board: takes the selected stone into its next empty socket",
-               "art": [rect(0, 0, 688, 264, "#3a3028", "#a0c0f0", 2, 8),
+               "art": [rect(0, 0, 688, 246, "#3a3028", "#a0c0f0", 2, 8),
                        text("the tiles are held fast", 0, 102, 688, 20, 15, "#c0b090"),
                        text("(tap the board with a stone selected)", 0, 126, 688, 20, 14, "#c0b090")]})
 sock_art = []
@@ -175,7 +175,7 @@ for name, (x, y, sym, word, item) in sorted(sockets.items()):
                            text("%s %s" % (sym, word), 0, 6, 100, 16, 13),
                            text("(set)", 0, 23, 100, 16, 12, "#e0f0d0")]})
 for n, (r, c) in sorted(place.items()):
-    kids16.append({"name": "m%d" % n, "class": "JewelTile", "x": 293 + 62 * c, "y": 112 + 52 * r,
+    kids16.append({"name": "m%d" % n, "class": "JewelTile", "x": 293 + 62 * c, "y": 130 + 49 * r,
                    "frames": 3, "text": str(n)})
 kids16.append(back_btn([2, 3]))
 kids16.append(take("pt1", 52, "front-door key", 373, 220, 5))
