@@ -90,8 +90,8 @@ def dial_row(title, faces, n):
 
 
 def cell_grid(title):
-    size, gap = 40, 4
-    x0, y0 = 300, 112
+    size, gap = 40, 3
+    x0, y0 = 300, 120
     out = []
     for i in range(1, 37):
         row, col = (i - 1) // 6 + 1, (i - 1) % 6 + 1
@@ -133,10 +133,10 @@ def puzzle_class(number, cls, title, faces, n, place, look, rewards):
             art.append({"frames": [f, f], "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 10, False),
                                                       rect(x, y, dw, h, "#5a4c3c", "#f0d890", 2, 10, False)]})
     art.append({"frames": solved_frames, "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 10, False),
-                                                     text(f"{title}, open", x, y + 4, w, 16, 12, "#c0b090", False)]})
+                                                     text(f"{title}, open", x, y + 4, w, 16, 10 if wall else 12, "#c0b090", False)]})
     if number == 13:
         art.append({"frames": [5, 5], "shapes": [rect(x, y, w, h, "#3a2c20", "#f0d890", 2, 10, False),
-                                                  text(f"{title}, shut", x, y + 4, w, 16, 12, "#c0b090", False)]})
+                                                  text(f"{title}, shut", x, y + 4, w, 16, 10, "#c0b090", False)]})
     children = [{"name": "rc", "x": x, "y": y, "frames": 1,
                  "note": f"the closed {title}: a tap opens its close-up",
                  "art": [{"rect": [0, 0, w, h], "stroke": "#f0d890", "width": 1, "radius": 10}] if wall else

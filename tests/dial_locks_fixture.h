@@ -54,6 +54,10 @@ public:
     // On the wall of the lock, with its close-up open.
     void reach() {
         h.toMain();
+        walkTo();
+    }
+    // From another wall of a game in play.
+    void walkTo() {
         h.top().gotoAndStop(c.wall);
         for (auto& o : c.opens) h.click(o);
     }

@@ -197,6 +197,26 @@ TEST_P(EveryDialLock, ATakenRewardStaysHiddenOnTheNextShowing) {
     for (const auto& r : row.rewards) EXPECT_FALSE(h.at(GetParam().clip + "/" + r.child).visible);
 }
 
+TEST_P(EveryDialLock, ARewardLeftBehindIsStillOfferedWhenTheWallIsEnteredAgain) {
+    const PuzzleRow& row = p.row();
+    meetPrerequisites(h.rec(), GetParam().puzzle);
+    p.reach();
+    p.openDials();
+    p.enterAnswer();
+    settle();
+    h.click("holder/Down_btn");  // out of the close-up around it
+    h.top().gotoAndStop("main");
+    h.wait(100);
+    h.top().gotoAndStop(GetParam().wall);
+    auto opens = GetParam().opens;
+    if (row.place == Placement::A) opens.pop_back();  // its close-up left play with the solving
+    for (auto& o : opens) h.click(o);
+    Clip& lock = h.at(GetParam().clip);
+    EXPECT_EQ(lock.currentFrame(), row.number == 13 ? 5 : row.lastFrame);
+    if (row.number == 13) h.click(GetParam().clip + "/rc1");
+    for (const auto& r : row.rewards) EXPECT_TRUE(h.at(GetParam().clip + "/" + r.child).visible) << r.item;
+}
+
 INSTANTIATE_TEST_SUITE_P(DialLocks, EveryDialLock, ::testing::ValuesIn(dialCases()),
                          [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
 
