@@ -294,6 +294,25 @@ TEST_F(PressLockGame, ThePlanetPanelWithASignPressedOutOfOrderStaysShutUntilReop
     EXPECT_TRUE(h.rec().PuzzleArr.done(10));
 }
 
+TEST_F(PressLockGame, ARewardRefusedByAFullStripStaysOfferedUntilThereIsRoom) {
+    playOn(h, "f10", [](MyVar& v) {
+        zeroFlag(v.HitArr, 37);
+        v.array.assign(101, 5);
+    });
+    const std::string panel = "holder/dor/m5/puzzle_10";
+    h.click("holder/dor/d5");
+    h.click(panel + "/rc");
+    for (const char* b : {"m1", "m2", "m3", "m4", "m5"}) h.press(panel + "/" + b);
+    h.wait(300);
+    h.press(panel + "/pt1");
+    EXPECT_FALSE(h.rec().ObjArr.zero(38));
+    EXPECT_TRUE(h.at(panel + "/pt1").visible);
+    EXPECT_TRUE(h.rec().MArrN(9).containsFrom1(5));
+    h.rec().array.pop_back();
+    h.press(panel + "/pt1");
+    EXPECT_TRUE(h.rec().ObjArr.zero(38)) << "with 100 items it is taken";
+}
+
 TEST_F(PressLockGame, TheBirdCallBoxOpensTheWindowCloseUpOutOfPlayAndItsCloseUpOnceBothObjectsAreTaken) {
     playOn(h, "f9", [](MyVar& v) { zeroFlag(v.openArr, 17); });
     const std::string box = "holder/dor/m2/puzzle_9";
