@@ -209,19 +209,20 @@ def chest_drawer():
 
 
 def iron_chest_mirror():
-    x, y, w, h = 600, 300, 170, 70
+    # Drawn in the lower band of the chest's own hotspot, below its name; taps
+    # pass through to the hotspot.
+    x, y, w, h = 312, 255, 116, 28
     return {"name": "IronChestMirror", "frames": 3,
             "note": "the iron chest on the strong-room wall: 1 shut, 3 open once its lock is solved; no input",
-            "art": [{"frames": [1, 2], "shapes": [rect(x, y, w, h, "#404448", "#a0a0a0", 2, 6, False),
-                                                   text("iron chest, shut", x, y + 26, w, 17, 13, "#ffffff", False)]},
-                    {"frames": [3, 3], "shapes": [rect(x, y, w, h, "#202428", "#a0a0a0", 2, 6, False),
-                                                   text("iron chest, open", x, y + 2, w, 14, 11, "#c0c0c0", False)]}],
-            "children": [{"name": "pt1", "x": x + 6, "y": y + 20, "frames": 3, "note": "picture of object 27 in the chest",
-                          "art": [rect(0, 0, 76, 44, "#a06830", "#f0c080", 1, 4, False),
-                                  text("bronze crest", 0, 14, 76, 14, 10, "#1a1208", False)]},
-                         {"name": "pt2", "x": x + 88, "y": y + 20, "frames": 3, "note": "picture of object 28 in the chest",
-                          "art": [rect(0, 0, 76, 44, "#c8b060", "#f0e0a0", 1, 4, False),
-                                  text("plate 46", 0, 14, 76, 14, 10, "#1a1208", False)]}]}
+            "art": [{"frames": [1, 2], "shapes": [rect(x, y, w, h, "#404448", "#a0a0a0", 1, 4, False),
+                                                   text("chest shut", x, y + 6, w, 16, 11, "#ffffff", False)]},
+                    {"frames": [3, 3], "shapes": [rect(x, y, w, h, "#202428", "#a0a0a0", 1, 4, False)]}],
+            "children": [{"name": "pt1", "x": x + 3, "y": y + 3, "frames": 3, "note": "picture of object 27 in the chest",
+                          "art": [rect(0, 0, 53, 22, "#a06830", "#f0c080", 1, 3, False),
+                                  text("crest", 0, 4, 53, 14, 10, "#1a1208", False)]},
+                         {"name": "pt2", "x": x + 60, "y": y + 3, "frames": 3, "note": "picture of object 28 in the chest",
+                          "art": [rect(0, 0, 53, 22, "#c8b060", "#f0e0a0", 1, 3, False),
+                                  text("plate 46", 0, 4, 53, 14, 10, "#1a1208", False)]}]}
 
 
 def main():

@@ -90,6 +90,57 @@ TEST_P(DialLockContent, StandsWhereItsPlacementPutsIt) {
 INSTANTIATE_TEST_SUITE_P(DialLocks, DialLockContent, ::testing::ValuesIn(dialTable()),
                          [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
 
+// What each lock's clue shows, read left to right, as the house draws it.
+struct ClueCase {
+    int puzzle;
+    std::vector<std::string> faces;
+};
+void PrintTo(const ClueCase& c, std::ostream* os) { *os << "puzzle " << c.puzzle; }
+
+std::vector<ClueCase> clueCases() {
+    std::vector<std::string> card;
+    for (const char* row : {".XXX.X", "XX.X.X", ".XX.X.", ".X.X.X", "X.XXXX", "X.XXXX"})
+        for (const char* c = row; *c; ++c) card.push_back(*c == 'X' ? "X" : "open");
+    return {
+        {1, {"0", "9", "1", "0"}},
+        {2, {"triangle", "square", "blank", "circle"}},
+        {3, {"8", "9", "5", "2"}},
+        {4, {"9", "6", "4"}},
+        {5, {"blue", "yellow", "red", "yellow", "yellow", "yellow", "blue", "yellow", "blue", "blue", "yellow", "blue"}},
+        {6, {"2", "9", "7", "1"}},
+        {7, {"0", "8", "1", "0"}},
+        {8, {"1", "9", "4", "6"}},
+        {13, {"13", "12", "2", "9", "14"}},
+        {14, card},
+        {15, {"5 pips", "2 pips", "6 pips", "4 pips", "3 pips"}},
+        {17, {"9", "4", "7", "2", "3"}},
+    };
+}
+
+class DialFaces : public ::testing::TestWithParam<ClueCase> {};
+
+TEST_P(DialFaces, TheAnswerShowsWhatTheClueShows) {
+    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const auto& answer = dialRow(row.number).answer;
+    const ContentLibrary& lib = realContent();
+    const ClipClass& lock = lib.get(row.className);
+    ASSERT_EQ(GetParam().faces.size(), answer.size());
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        const ChildDef* d = childOf(lock, "d" + std::to_string(i + 1));
+        ASSERT_NE(d, nullptr);
+        const ClipClass& dial = lib.get(d->className);
+        std::string face;  // the last text drawn on the position: the symbol itself
+        for (auto& layer : dial.art)
+            if (answer[i] >= layer.from && answer[i] <= layer.to)
+                for (auto& s : layer.shapes)
+                    if (s.kind == Shape::Kind::Text) face = s.text;
+        EXPECT_EQ(face, GetParam().faces[i]) << d->name << " at position " << answer[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clues, DialFaces, ::testing::ValuesIn(clueCases()),
+                         [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
+
 TEST(DialCompanionsContent, ThePanelTheDrawerAndTheChestPictureAreInTheContent) {
     const ContentLibrary& lib = realContent();
     const ClipClass& panel = lib.get(ArmingPanel::kClass);

@@ -302,6 +302,23 @@ TEST_F(ArmingPanelTest, MarkedSwitchesShowMarkedOnTheNextEntryAndAMarkCountsTowa
     EXPECT_TRUE(h.rec().JoinArr.zero(2)) << "marked on an earlier visit: this click joins it";
 }
 
+TEST_F(ArmingPanelTest, ItsProgressIsKeptBySavingAndContinuing) {
+    reach();
+    press(1, 2);
+    press(3);
+    h.controller().saveFun();
+    h.rec().reset_fun();
+    h.controller().loadFun();
+    EXPECT_TRUE(h.rec().JoinArr.zero(1));
+    EXPECT_TRUE(h.rec().KNArr.zero(3));
+    EXPECT_FALSE(h.rec().JoinArr.zero(3));
+    h.top().gotoAndStop("main");
+    h.top().gotoAndStop("f9");  // the cabinet opens again as it was left
+    EXPECT_EQ(frameOfPart(1), 2);
+    EXPECT_EQ(frameOfPart(2), 1);
+    EXPECT_EQ(frameOfPart(3), 2);
+}
+
 TEST_F(ArmingPanelTest, AllFiveJoinedOpenTheNumberBoxAndThenThePanelRests) {
     reach();
     for (int i = 1; i <= 5; ++i) press(i, 2);

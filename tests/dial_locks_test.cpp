@@ -167,6 +167,20 @@ TEST_P(EveryDialLock, LeavingTheDialsLosesThePositions) {
     EXPECT_FALSE(h.at(GetParam().holderBack).visible);
     EXPECT_EQ(p.dial(1).currentFrame(), 1);
     EXPECT_EQ(p.dial(2).currentFrame(), 1);
+    if (p.row().place != Placement::A) return;
+    // The brass boxes, the number box and the dice box are close-ups
+    // themselves: the holder's back button closes them with the dials showing.
+    h.click(GetParam().clip + "/Down_btn");
+    h.click(GetParam().holderBack);
+    h.click(GetParam().opens.back());
+    ASSERT_EQ(p.lock().currentFrame(), 2);
+    ASSERT_TRUE(h.at(GetParam().holderBack).visible);
+    p.turn(1, 2);
+    h.click(GetParam().holderBack);
+    EXPECT_EQ(p.lock().currentFrame(), 1);
+    h.click(GetParam().opens.back());
+    EXPECT_EQ(p.lock().currentFrame(), 2);
+    EXPECT_EQ(p.dial(1).currentFrame(), 1);
 }
 
 TEST_P(EveryDialLock, ASolvedLockShowsItsLastFrameAtOnceAfterAContinue) {
