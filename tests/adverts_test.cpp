@@ -126,10 +126,13 @@ TEST(Adverts, ShowRequestRunsTheContinuationOfEachFlagSet) {
     a.ExitAdShow = true;
     a.showPendingInterstitial();
     h.wait(799);
-    EXPECT_EQ(h.at("nMc").currentFrame(), 1);
+    EXPECT_EQ(h.top().currentLabel(), "main");
     EXPECT_NE(h.at("ext_level").y, 0);
     h.wait(1);
-    EXPECT_EQ(h.at("nMc").currentFrame(), 3);
+    // The overlay's hand-over frame showed the final page and went back to idle.
+    EXPECT_EQ(h.top().currentLabel(), "finalpages");
+    EXPECT_FALSE(a.FinalAdShow);
+    EXPECT_EQ(h.at("nMc").currentFrame(), 1);
     EXPECT_EQ(h.at("ext_level").y, 0);
     EXPECT_FALSE(a.ExitAdShow);
 

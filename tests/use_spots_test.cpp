@@ -447,6 +447,9 @@ TEST(UseSpotsEnd, WithAnEndOverlayTheOpenDoorHandsOverToIt) {
     EXPECT_EQ(h.at("nMc").currentFrame(), 2);
     EXPECT_TRUE(h.at("nMc/ins").playing());
     EXPECT_EQ(h.top().currentLabel(), "main") << "the overlay leads on to the final page";
+    h.wait(3000);
+    EXPECT_EQ(h.top().currentLabel(), "finalpages");
+    EXPECT_EQ(h.at("nMc").currentFrame(), 1);
 }
 
 TEST(UseSpotsContinue, AGameContinuedAfterTheFrontDoorWasOpenedEndsAgain) {

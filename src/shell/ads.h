@@ -108,6 +108,8 @@ public:
 
     // --- End of game (shell/end_game.cpp) ---
     void endSequenceEntry(Clip& door, int frame);  // the front door opening
+    void endOverlayEntry(Clip& overlay, int frame);  // nMc
+    void endAnimationEntry(Clip& anim, int frame);   // nMc's ins
     void allremovedfuns();
     void AdEndFun();
     void finalPageEntry();
