@@ -3,6 +3,8 @@
 #include "puzzles/companions.h"
 #include "puzzles/dial_locks.h"
 #include "puzzles/kinds.h"
+#include "puzzles/press_locks.h"
+#include "puzzles/sorting_board.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -13,8 +15,8 @@ PuzzleFactory factoryOf(Kind kind) {
     switch (kind) {
         case Kind::Dials: return makeDialLock;
         case Kind::Cells: return makeDialLock;
-        case Kind::Sequence: return nullptr;
-        case Kind::Sorting: return nullptr;
+        case Kind::Sequence: return makePressLock;
+        case Kind::Sorting: return makeSortingBoard;
     }
     return nullptr;
 }
@@ -29,6 +31,8 @@ void registerPuzzleScripts(Game& game) {
         game.scene.registerScript(row.className, [&game, r, make] { return make(game, *r); });
     }
     puzzle::registerDialCompanions(game);
+    game.scene.registerScript(puzzle::kBirdBoxMirrorClass,
+                              [&game] { return std::make_unique<puzzle::BirdBoxMirror>(game); });
 }
 
 }  // namespace kh
