@@ -1,12 +1,21 @@
 // What a player sees of the rooms in the window: every hotspot in play is
-// drawn with its name on top, and a tap reaches it.
-#if defined(KEYHOLE_HAVE_DESKTOP) && __has_include("desktop/renderer.h")
+// drawn with its name on top, and a tap reaches it; in every close-up and on
+// every inspection page, whatever reacts to a tap stands on the stage, is
+// reached by a tap and shows its words.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
+#include "rooms/room_view.h"
+#include "rooms_fixture.h"
+#include "shell/game.h"
+#include "stage_check.h"
+
+#if defined(KEYHOLE_HAVE_DESKTOP) && __has_include("desktop/renderer.h")
 #include <algorithm>
 
 #include "desktop/renderer.h"
-#include "rooms_fixture.h"
 
 namespace kh::test {
 namespace {
@@ -75,3 +84,147 @@ TEST(RoomsPicture, EveryHotspotInPlayIsDrawnWithItsNameAndCanBeTapped) {
 }  // namespace
 }  // namespace kh::test
 #endif
+
+// Every close-up and inspection page as a player meets it: fresh, and with
+// each of its fixtures on each of its later frames (what shows once the
+// fixture's prerequisites are met and its items used). Whatever would react
+// to a tap there must stand on the stage, be reached by a tap on it and show
+// its words.
+namespace kh::test {
+namespace {
+
+struct PictureRow {
+    std::string name;
+    int wall = 0;                   // frame of the top-level clip
+    std::vector<std::string> taps;  // hotspots clicked in turn to open the close-up
+    std::int64_t inspected = 0;     // item whose inspection page is open (0: none)
+    std::string fixture;            // moved to `frame` (empty: as it comes)
+    int frame = 0;
+};
+
+void PrintTo(const PictureRow& r, std::ostream* os) { *os << r.name; }
+
+// The inspection pages: the item inspected on each page of the panel, from page 2.
+const std::vector<std::int64_t> kInspectedOnPage{10, 7, 25, 29, 26, 16, 9, 17, 46, 48};
+
+std::string viewClassOn(const ClipClass& holderOwner, const std::string& holderName, int frame) {
+    for (auto& def : holderOwner.children) {
+        if (def.name != holderName || !def.existsOn(frame)) continue;
+        auto o = def.overrides.find("dor");
+        if (o != def.overrides.end() && o->second.className) return *o->second.className;
+    }
+    return "";
+}
+
+std::string rowName(std::string s) {
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return s;
+}
+
+// A row for the open state, then one per later frame of every fixture in it.
+void addStates(std::vector<PictureRow>& rows, PictureRow open, const ClipClass& shown, int shownFrame,
+               const std::string& path) {
+    const ContentLibrary& lib = realContent();
+    rows.push_back(open);
+    for (auto& def : shown.children) {
+        if (!def.existsOn(shownFrame) || def.name == "holder") continue;
+        const ClipClass& k = lib.get(def.className);
+        for (int f = 2; f <= k.frames; ++f) {
+            PictureRow r = open;
+            r.fixture = path + def.name;
+            r.frame = f;
+            r.name = rowName(open.name + "_" + def.name + "_f" + std::to_string(f));
+            rows.push_back(r);
+        }
+    }
+}
+
+// Every close-up of a view, and the close-ups of the views nested in them.
+void addCloseUps(std::vector<PictureRow>& rows, const PictureRow& base, const std::string& viewClass,
+                 const std::string& viewPath) {
+    const ContentLibrary& lib = realContent();
+    for (auto& def : lib.get(viewClass).children) {
+        if (def.name.size() < 2 || def.name[0] != 'm' || !std::isdigit(static_cast<unsigned char>(def.name[1])))
+            continue;
+        PictureRow open = base;
+        open.taps.push_back(viewPath + "/d" + def.name.substr(1));
+        open.name = rowName(base.name + "_" + def.name);
+        const ClipClass& closeUp = lib.get(def.className);
+        addStates(rows, open, closeUp, 2, viewPath + "/" + def.name + "/");
+        std::string nested = viewClassOn(closeUp, "holder", 2);
+        if (!nested.empty()) addCloseUps(rows, open, nested, viewPath + "/" + def.name + "/holder/dor");
+    }
+}
+
+std::vector<PictureRow> pictureRows() {
+    const ContentLibrary& lib = realContent();
+    const ClipClass& top = lib.get(Game::kTopClass);
+    std::vector<PictureRow> rows;
+    for (int wall = 4; wall <= 14; ++wall) {
+        PictureRow base;
+        base.wall = wall;
+        base.name = "wall" + std::to_string(wall);
+        rows.push_back(base);
+        std::string view = viewClassOn(top, "holder", wall);
+        if (!view.empty()) addCloseUps(rows, base, view, "holder/dor");
+    }
+    const ClipClass& panel = lib.get("InspectionPanel");
+    for (std::size_t i = 0; i < kInspectedOnPage.size(); ++i) {
+        int page = static_cast<int>(i) + 2;
+        PictureRow open;
+        open.wall = 4;
+        open.inspected = kInspectedOnPage[i];
+        open.name = "page" + std::to_string(page) + "_item" + std::to_string(open.inspected);
+        addStates(rows, open, panel, page, "panel/");
+    }
+    return rows;
+}
+
+class ClosePicture : public ::testing::TestWithParam<PictureRow> {};
+
+TEST_P(ClosePicture, WhatReactsToATapStandsOnStageIsReachedAndShowsItsWords) {
+    const PictureRow& row = GetParam();
+    GameHarness h;
+    h.toMain();
+    h.top().gotoAndStop(row.wall);
+    Clip* open = &h.top();
+    for (auto& tap : row.taps) {
+        Clip& hotspot = h.at(tap);
+        RoomView* view = RoomView::above(hotspot);
+        ASSERT_NE(view, nullptr) << tap;
+        std::int64_t k = hotspot.var("num");
+        // A hotspot that only enters play later is put in play first.
+        if (!view->list().containsFrom1(k)) view->addObjFun(k);
+        h.click(tap);
+        open = view->mclip();
+        ASSERT_NE(open, nullptr) << tap << " opens no close-up";
+    }
+    if (row.inspected) {
+        h.rec().array = {row.inspected};
+        h.controller().loopFun();
+        h.press("pannals/content/md" + std::to_string(row.inspected));
+        ASSERT_GT(h.at("panel").currentFrame(), 1) << "the page does not open";
+        open = &h.at("panel");
+    }
+    if (!row.fixture.empty()) {
+        // Kept alive: a last frame may take the fixture off the stage.
+        std::shared_ptr<Clip> fixture = h.at(row.fixture).shared_from_this();
+        fixture->gotoAndStop(row.frame);
+        // A fixture that fills the close-up (a lock's own close-up) is what the player looks at.
+        if (fixture->onStage() && covers(fixture->stageBounds(), open->stageBounds())) open = fixture.get();
+    }
+    auto problems = stageProblems(h.game->scene, *open);
+    std::ostringstream all;
+    for (auto& p : problems) all << "\n  " << p;
+    Rect b = open->stageBounds();
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems looking at " << open->path() << " frame "
+                                  << open->currentFrame() << " [" << b.x << " " << b.y << " " << b.w << " " << b.h
+                                  << "]:" << all.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCloseUpAndPage, ClosePicture, ::testing::ValuesIn(pictureRows()),
+                         [](const auto& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace kh::test
