@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Writes content/60_dial_puzzles.json: the dial locks, the cell grid and their
+companions as placeholder art. Every dial and cell shows its symbol or number
+as well as a colour, and every input carries its name.
+
+Run from the repository root: python3 scripts/make_dial_puzzles.py
+"""
+import json
+import os
+
+# The close-up area of the room views, and where the back buttons stand.
+AREA = [96, 70, 704, 308]
+OWN_BACK = (480, 382)
+
+NUMBER = [(str(p - 1), "#d8d0b8") for p in range(1, 11)]
+SHAPE = [("blank", "#808080"), ("circle", "#e08040"), ("triangle", "#60b060"),
+         ("square", "#5080d0"), ("pentagon", "#c060c0"), ("hexagon", "#d0c040")]
+COLOUR = [("grey", "#909090"), ("red", "#d04040"), ("yellow", "#e0d040"),
+          ("blue", "#4060d0"), ("green", "#40a050")]
+BOX = [(str(p), "#e0c878") for p in range(1, 17)]
+DICE = [("1 pip" if p == 1 else f"{p} pips", "#f0f0e8") for p in range(1, 7)]
+CELL = [("open", "#3a3028"), ("X", "#f0d890")]
+
+# puzzle: class, title, dial faces, dials, placement, where the closed look
+# stands (x, y, w, h), container name, rewards [(child, item, name)]
+PUZZLES = [
+    (1, "Symbol4copy19_447", "mantel safe", NUMBER, 4, "B", (300, 150, 200, 150), [("pt2", 1, "glass lens")]),
+    (2, "Symbol4copy54_477", "shape box", SHAPE, 4, "B", (300, 150, 200, 150), [("pt1", 3, "clock key")]),
+    (3, "Symbol4copy32_675", "tool chest", NUMBER, 4, "B", (300, 150, 200, 150), [("pt1", 6, "cellar key")]),
+    (4, "Symbol4copy24_628", "grip box", NUMBER, 3, "B", (300, 150, 200, 150), [("pt1", 18, "wooden grip")]),
+    (5, "Symbol4copy57_489", "colour-lock chest", COLOUR, 12, "B", (300, 150, 200, 150),
+     [("pt2", 22, "moonstone")]),
+    (6, "Symbol4copy47_897", "iron chest", NUMBER, 4, "B", (300, 150, 200, 150),
+     [("pt1", 27, "bronze crest piece"), ("pt2", 28, "brass plate 46")]),
+    (7, "Symbol85_772", "left brass box", NUMBER, 4, "A", (200, 150, 120, 95), [("pt1", 32, "brass plate 19")]),
+    (8, "Symbol92_780", "right brass box", NUMBER, 4, "A", (340, 150, 120, 95), [("pt1", 33, "safe handle")]),
+    (13, "Symbol119_730", "number box", BOX, 5, "A", (200, 150, 120, 95), [("pt1", 42, "gold crest piece")]),
+    (14, "Symbol4copy55_582", "grid box", CELL, 36, "B", (300, 150, 200, 150), [("pt1", 49, "screwdriver")]),
+    (15, "Symbol103copy2_806", "dice box", DICE, 5, "A", (480, 150, 120, 95), [("pt2", 22, "moonstone")]),
+    (17, "Symbol4copy51_463", "wheel safe", NUMBER, 5, "B", (500, 150, 200, 150), [("pt1", 35, "window latch")]),
+]
+
+# Plain close-ups that take a puzzle clip (placement B) and companions.
+HOLDS = {1: "RoomView3_m1", 2: "RoomView9_m4", 3: "RoomView6_m2", 4: "RoomView4_m4", 5: "RoomView7_m2",
+         6: "RoomView8_m6", 14: "RoomView7_m4", 17: "RoomView4_m1"}
+
+
+def rect(x, y, w, h, fill, stroke="#f0d890", width=2, radius=8, hit=True):
+    r = {"rect": [x, y, w, h], "fill": fill, "stroke": stroke, "width": width, "radius": radius}
+    if not hit:
+        r["hit"] = False
+    return r
+
+
+def text(t, x, y, w, h, size=14, color="#ffffff", hit=True):
+    s = {"text": t, "box": [x, y, w, h], "size": size, "color": color}
+    if not hit:
+        s["hit"] = False
+    return s
+
+
+def ink(fill):
+    """Dark text on light faces, light text on dark ones."""
+    r, g, b = (int(fill[i:i + 2], 16) for i in (1, 3, 5))
+    return "#1a1208" if r * 0.3 + g * 0.59 + b * 0.11 > 128 else "#ffffff"
+
+
+def dial(name, faces, x, y, w, h, label, note):
+    art = []
+    for p, (face, fill) in enumerate(faces, start=1):
+        shapes = [rect(0, 0, w, h, fill, "#2a1c10", 2, 6)]
+        if label:
+            shapes.append(text(label, 0, 2, w, 12, 10, ink(fill)))
+        shapes.append(text(face, 0, h / 2 - 9, w, 18, 16 if len(face) < 4 else 11, ink(fill)))
+        art.append({"frames": [p, p], "shapes": shapes})
+    return {"name": name, "x": x, "y": y, "frames": 2, "frame_count": len(faces), "note": note, "art": art}
+
+
+def dial_row(title, faces, n):
+    w, gap = (50, 6) if n > 6 else (70, 20)
+    h = 90
+    total = n * w + (n - 1) * gap
+    x0 = AREA[0] + (AREA[2] - total) / 2
+    out = []
+    for i in range(1, n + 1):
+        x = x0 + (i - 1) * (w + gap)
+        out.append(dial(f"d{i}", faces, x, 190, w, h, f"dial {i}",
+                        f"dial {i} of {n} of the {title}: one position on per tap; position 1 shows {faces[0][0]}"))
+    return out
+
+
+def cell_grid(title):
+    size, gap = 40, 3
+    x0, y0 = 300, 120
+    out = []
+    for i in range(1, 37):
+        row, col = (i - 1) // 6 + 1, (i - 1) % 6 + 1
+        out.append(dial(f"d{i}", CELL, x0 + (col - 1) * (size + gap), y0 + (row - 1) * (size + gap), size, size, "",
+                        f"cell {i} of the {title}: row {row}, column {col}; a tap marks it"))
+    labels = [text(f"row {r}", x0 - 60, y0 + (r - 1) * (size + gap) + 12, 52, 16, 12, "#c0b090", False)
+              for r in range(1, 7)]
+    labels += [text(f"col {c}", x0 + (c - 1) * (size + gap), y0 - 16, size, 14, 11, "#c0b090", False)
+               for c in range(1, 7)]
+    return out, labels
+
+
+def reward_child(child, item, name, x, y, frames, w=150):
+    return {"name": child, "x": x, "y": y, "frames": frames, "note": f"object {item}, {name}: pressed, it goes into the strip",
+            "art": [rect(0, 0, w, 60, "#d8c070", "#fff0a0"),
+                    text(name, 0, 14, w, 17, 14 if w >= 120 else 11, "#2a1c08"),
+                    text(f"(take {item})", 0, 31, w, 17, 13 if w >= 120 else 11, "#2a1c08")]}
+
+
+def puzzle_class(number, cls, title, faces, n, place, look, rewards):
+    x, y, w, h = look
+    frames = 11 if number == 1 else (5 if number == 13 else 4)
+    solved_frames = [11, 11] if number == 1 else [4, 4]
+    wall = place == "A"
+    art = []
+    # Frame 1, the closed look: on the wall (A) only an outline over the
+    # hotspot, so the hotspot's own picture stays in view.
+    if not wall:
+        art.append({"frames": [1, 1], "shapes": [rect(x, y, w, h, "#5a4c3c", "#f0d890", 2, 10, False),
+                                                  text(f"{title}, locked", x, y + h / 2 - 20, w, 18, 15, "#ffffff", False)]})
+    # Frame 2, the puzzle close-up, on a backdrop that catches every press.
+    hint = "mark the cells" if faces is CELL else "set the dials"
+    art.append({"frames": [2, 2], "shapes": [rect(*AREA, "#1c1814", "#f0d890", 2, 0),
+                                              text(f"{title}: {hint}", AREA[0], 76, AREA[2], 26, 20, "#f0d890", False)]})
+    # The solved look.
+    if number == 1:
+        for f in range(4, 11):  # the door swings open
+            dw = w * (11 - f) / 8
+            art.append({"frames": [f, f], "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 10, False),
+                                                      rect(x, y, dw, h, "#5a4c3c", "#f0d890", 2, 10, False)]})
+    art.append({"frames": solved_frames, "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 10, False),
+                                                     text(f"{title}, open", x, y + 4, w, 16, 10 if wall else 12, "#c0b090", False)]})
+    if number == 13:
+        art.append({"frames": [5, 5], "shapes": [rect(x, y, w, h, "#3a2c20", "#f0d890", 2, 10, False),
+                                                  text(f"{title}, shut", x, y + 4, w, 16, 10, "#c0b090", False)]})
+    children = [{"name": "rc", "x": x, "y": y, "frames": 1,
+                 "note": f"the closed {title}: a tap opens its close-up",
+                 "art": [{"rect": [0, 0, w, h], "stroke": "#f0d890", "width": 1, "radius": 10}] if wall else
+                 [rect(0, 0, w, h, "#5a4c3c", "#f0d890", 2, 10),
+                  text(f"{title}, locked", 0, h / 2 - 20, w, 18, 15),
+                  text("(look closer)", 0, h / 2, w, 16, 13)]}]
+    if faces is CELL:
+        cells, labels = cell_grid(title)
+        children += cells
+        next(layer for layer in art if layer["frames"] == [2, 2])["shapes"] += labels
+    else:
+        children += dial_row(title, faces, n)
+    children.append({"name": "Down_btn", "class": "DialBackButton", "x": OWN_BACK[0], "y": OWN_BACK[1], "frames": 2,
+                     "note": f"steps back from the {title}'s dials to the closed {title}"})
+    rw = 110 if wall else 150
+    for i, (child, item, name) in enumerate(rewards):
+        rx = x + (w - rw) / 2 + (i * 2 - (len(rewards) - 1)) * (rw / 2 + 5)
+        ry = y + (h - 60) / 2 + (8 if wall else 10)
+        children.append(reward_child(child, item, name, rx, ry, solved_frames, rw))
+    if number == 13:
+        children.append({"name": "rc1", "x": x, "y": y, "frames": 5,
+                         "note": "the shut number box: a tap opens it again while the crest piece is inside",
+                         "art": [rect(0, 20, w, h - 20, "#5a4c3c", "#f0d890", 2, 8), text("look in", 0, h / 2, w, 16, 13)]})
+    where = "is the close-up" if wall else "stands in the close-up"
+    return {"name": cls, "frames": frames,
+            "note": f"puzzle {number}, {title}: {n} {'cells' if faces is CELL else 'dials'}; placement {place} ({where}); "
+                    "1 closed, 2 the puzzle close-up, "
+                    + ("4 to 11 the door opening, 11 open" if number == 1 else
+                       "4 open, 5 shut again with rc1" if number == 13 else "4 open"),
+            "art": art, "children": children}
+
+
+def arming_panel():
+    parts = []
+    nums = [13, 12, 2, 9, 14]
+    for i in range(1, 6):
+        looks = [("off", "#4a3c2c"), (str(nums[i - 1]), "#c09040"), (f"{nums[i - 1]} joined", "#f0d890")]
+        art = []
+        for f, (face, fill) in enumerate(looks, start=1):
+            art.append({"frames": [f, f], "shapes": [rect(0, 0, 56, 80, fill, "#2a1c10", 2, 6),
+                                                      text(f"switch {i}", 0, 4, 56, 12, 10, ink(fill)),
+                                                      text(face, 0, 32, 56, 16, 14 if len(face) < 4 else 10, ink(fill))]})
+        parts.append({"name": f"m{i}", "x": 480 + (i - 1) * 62, "y": 150, "frames": 2, "frame_count": 3,
+                      "vars": {"num": i},
+                      "note": f"switch {i} of the arming panel: 1 untouched, 2 marked (shows its number), 3 joined",
+                      "art": art})
+    return {"name": "ArmingPanel", "frames": 2,
+            "note": "arming panel of the number box: five switches; each is joined by its second tap",
+            "art": [{"frames": [2, 2], "shapes": [text("switches", 480, 132, 306, 16, 13, "#c0b090", False)]}],
+            "children": parts}
+
+
+def chest_drawer():
+    x, y, w, h = 300, 140, 200, 150
+    art = [{"frames": [1, 1], "shapes": [rect(x, y, w, h, "#5a3a20", "#f0d890", 2, 8, False),
+                                          text("drawer front, hammer emblem:", x, y + 10, w, 16, 12, "#f0d890", False),
+                                          text("_  _  5  2", x, y + 32, w, 28, 24, "#ffffff", False)]}]
+    for f in range(2, 8):
+        art.append({"frames": [f, f], "shapes": [rect(x, y + (f - 1) * 8, w, h - (f - 1) * 8, "#5a3a20", "#f0d890", 2,
+                                                      8, False)]})
+    art.append({"frames": [8, 8], "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 8, False),
+                                              text("the drawer, open", x, y + 4, w, 16, 12, "#c0b090", False)]})
+    return {"name": "ChestDrawer", "frames": 8,
+            "note": "the drawer beside the tool chest: 1 shut (its front shows _ _ 5 2), 2 to 7 opening, 8 open",
+            "art": art,
+            "children": [{"name": "mc1", "x": x + 25, "y": y + 80, "frames": 1, "note": "the drawer's knob: a tap opens it",
+                          "art": [rect(0, 0, 150, 56, "#7a5a30", "#f0d890"), text("drawer knob", 0, 10, 150, 17),
+                                  text("(open)", 0, 28, 150, 17, 13)]},
+                         reward_child("pt2", 5, "leaf tile", x + 25, y + 45, 8)]}
+
+
+def iron_chest_mirror():
+    # Drawn in the lower band of the chest's own hotspot, below its name; taps
+    # pass through to the hotspot.
+    x, y, w, h = 312, 255, 116, 28
+    return {"name": "IronChestMirror", "frames": 3,
+            "note": "the iron chest on the strong-room wall: 1 shut, 3 open once its lock is solved; no input",
+            "art": [{"frames": [1, 2], "shapes": [rect(x, y, w, h, "#404448", "#a0a0a0", 1, 4, False),
+                                                   text("chest shut", x, y + 6, w, 16, 11, "#ffffff", False)]},
+                    {"frames": [3, 3], "shapes": [rect(x, y, w, h, "#202428", "#a0a0a0", 1, 4, False)]}],
+            "children": [{"name": "pt1", "x": x + 3, "y": y + 3, "frames": 3, "note": "picture of object 27 in the chest",
+                          "art": [rect(0, 0, 53, 22, "#a06830", "#f0c080", 1, 3, False),
+                                  text("crest", 0, 4, 53, 14, 10, "#1a1208", False)]},
+                         {"name": "pt2", "x": x + 60, "y": y + 3, "frames": 3, "note": "picture of object 28 in the chest",
+                          "art": [rect(0, 0, 53, 22, "#c8b060", "#f0e0a0", 1, 3, False),
+                                  text("plate 46", 0, 4, 53, 14, 10, "#1a1208", False)]}]}
+
+
+def main():
+    classes = [{"name": "DialBackButton", "note": "steps back from a lock's dials to the lock as it stands",
+                "art": [rect(0, 0, 140, 46, "#405070", "#c0d0ff", 2, 10), text("STEP BACK", 0, 0, 140, 46, 18)]}]
+    extend = []
+    for p in PUZZLES:
+        classes.append(puzzle_class(*p))
+        number, cls = p[0], p[1]
+        if number in HOLDS:
+            extend.append({"class": HOLDS[number], "children": [{"name": f"puzzle_{number}", "class": cls, "frames": 2}]})
+    classes += [arming_panel(), chest_drawer(), iron_chest_mirror()]
+    extend.append({"class": "RoomView6_m3", "children": [{"name": "drawer", "class": "ChestDrawer", "frames": 2}]})
+    extend.append({"class": "Symbol343_721", "children": [{"name": "arming_panel", "class": "ArmingPanel"}]})
+    extend.append({"class": "Symbol141_712", "children": [{"name": "iron_chest", "class": "IronChestMirror"}]})
+    doc = {"note": "The dial locks, the cell grid, the arming panel of the number box, the drawer beside the tool "
+                   "chest and the iron chest on the strong-room wall (made by scripts/make_dial_puzzles.py).",
+           "extend": extend, "classes": classes}
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    # One class per line, as the other content files keep it.
+    line = lambda v: json.dumps(v, separators=(", ", ": "))
+    with open(os.path.join(root, "content", "60_dial_puzzles.json"), "w") as f:
+        f.write("{\n  \"note\": " + json.dumps(doc["note"]) + ",\n  \"extend\": [\n    ")
+        f.write(",\n    ".join(line(e) for e in extend))
+        f.write("\n  ],\n  \"classes\": [\n    ")
+        f.write(",\n    ".join(line(c) for c in classes))
+        f.write("\n  ]\n}\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Writes content/61_press_and_sort.json: the press-sequence locks, the
+bird-call box as drawn on the strong-room wall, and the jewel board, as
+placeholder art. Every button names its picture and every tile shows its
+number and its stone's letter as well as a colour.
+
+Run from the repository root: python3 scripts/make_press_and_sort.py
+"""
+import json
+import os
+
+def rect(x, y, w, h, fill, stroke, width=2, radius=8, hit=None):
+    r = {"rect": [x, y, w, h], "fill": fill, "stroke": stroke, "width": width, "radius": radius}
+    if hit is not None: r["hit"] = hit
+    return r
+
+def text(t, x, y, w, h, size=14, color="#ffffff", align=None):
+    s = {"text": t, "box": [x, y, w, h], "size": size, "color": color}
+    if align: s["align"] = align
+    return s
+
+def layer(frames, shapes):
+    return {"frames": frames, "shapes": shapes}
+
+CLOSE = [96, 70, 704, 308]
+def backdrop(title, sub):
+    # the touchable backdrop of a puzzle close-up: nothing beneath can be pressed through it
+    return [rect(*CLOSE, "#241e1a", "#f0d890", 2, 0),
+            text(title, 96, 76, 704, 28, 22, "#f0d890"),
+            text(sub, 96, 106, 704, 20, 14, "#c0b090")]
+
+def back_btn(frames):
+    # beside the holder's back button, which placement A shows as well
+    return {"name": "Down_btn", "class": "LockBackButton", "x": 480, "y": 382, "frames": frames,
+            "note": "the puzzle's own back button: steps back from the puzzle close-up to the closed look"}
+
+def button(name, label, x, y, frames, w=120, h=64):
+    return {"name": name, "class": "PressButton", "x": x, "y": y, "frames": frames, "text": label,
+            "note": "button " + name + ": " + label}
+
+def take(name, item, label, x, y, frames, w=150, h=70):
+    return {"name": name, "x": x, "y": y, "frames": frames,
+            "note": "object %d, %s: pressed, it goes into the strip" % (item, label),
+            "art": [rect(0, 0, w, h, "#d8c070", "#fff0a0"),
+                    text(label, 0, h / 2 - 17, w, 17, 14, "#2a1c08"),
+                    text("(take %d)" % item, 0, h / 2, w, 17, 14, "#2a1c08")]}
+
+def rc(x, y, w, h, lines, frames=1):
+    shapes = [rect(0, 0, w, h, "#3a4a60", "#a0c0f0")]
+    top = h / 2 - 9 * len(lines)
+    for i, l in enumerate(lines):
+        shapes.append(text(l, 0, top + 18 * i, w, 17, 13))
+    return {"name": "rc", "x": x, "y": y, "frames": frames, "note": "opens the puzzle close-up", "art": shapes}
+
+classes = []
+
+classes.append({
+    "name": "LockBackButton", "note": "steps back from a lock's buttons or a board's tiles to the lock as it stands",
+    "art": [rect(0, 0, 140, 46, "#405070", "#c0d0ff", 2, 10), text("STEP BACK", 0, 0, 140, 46, 18)]})
+
+classes.append({
+    "name": "PressButton", "frames": 2,
+    "note": "a button of a press-sequence lock: 1 up, 2 pressed down; its text names its picture",
+    "art": [layer([1, 1], [rect(0, 0, 120, 64, "#4a5a78", "#d0e0ff", 2, 10),
+                           {"bind": True, "box": [0, 12, 120, 22], "size": 16, "color": "#ffffff"},
+                           text("(press)", 0, 36, 120, 16, 12, "#c0d0f0")]),
+            layer([2, 2], [rect(0, 0, 120, 64, "#2a3040", "#f0d890", 3, 10),
+                           {"bind": True, "box": [0, 12, 120, 22], "size": 16, "color": "#f0d890"},
+                           text("(pressed)", 0, 36, 120, 16, 12, "#f0d890")])]})
+
+# --- puzzle 9: the bird-call box, placement C: the buttons on its frame 1 ---
+birds = {"m1": "owl", "m2": "crow", "m3": "swallow", "m4": "dove"}
+order9 = ["m3", "m1", "m4", "m2"]  # as drawn, left to right: the clue alone gives the run
+kids9 = [button(n, birds[n], 160 + 140 * i, 200, 1) for i, n in enumerate(order9)]
+kids9 += [take("pt2", 37, "eyepiece", 240, 200, 2), take("pt1", 36, "stone seal", 500, 200, 2)]
+classes.append({
+    "name": "Symbol4copy7_102", "frames": 2,
+    "note": "puzzle 9, the bird-call box: 1 four bird buttons, 2 the box open with the eyepiece and the stone seal",
+    "art": [layer([1, 1], [text("four bird buttons: call the birds in order", 96, 160, 704, 20, 15, "#c0b090")]),
+            layer([2, 2], [text("the bird-call box springs open", 96, 160, 704, 20, 15, "#c0b090")])],
+    "children": kids9})
+
+classes.append({
+    "name": "BirdBoxMirror", "frames": 3,
+    "note": "the bird-call box as drawn on the strong-room wall: 1 shut, 3 open once puzzle 9 is solved",
+    "art": [layer([1, 2], [rect(0, 0, 94, 44, "#3a3028", "#a08060", 1, 8, False),
+                           text("bird-call box", 0, 5, 94, 16, 11, "#e0d0b0"), text("(shut)", 0, 22, 94, 16, 11, "#c0b090")]),
+            layer([3, 3], [rect(0, 0, 94, 44, "#506040", "#c0e0a0", 2, 8, False),
+                           text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("(open)", 0, 22, 94, 16, 11, "#e0f0d0")])]})
+
+# --- puzzle 10: the planet panel, placement B ---
+planets = {"m1": "Mercury sign", "m2": "Venus sign", "m3": "Earth sign", "m4": "Mars sign", "m5": "Jupiter sign"}
+spots10 = {"m4": (388, 136), "m2": (560, 190), "m5": (520, 290), "m1": (256, 290), "m3": (216, 190)}
+kids10 = [rc(560, 200, 150, 70, ["planet panel", "(open it)"])]
+kids10 += [button(n, planets[n], x, y, 2) for n, (x, y) in sorted(spots10.items())]
+kids10 += [back_btn(2), take("pt1", 38, "silver crest piece", 560, 200, 3)]
+classes.append({
+    "name": "Symbol4copy53_575", "frames": 3,
+    "note": "puzzle 10, the planet panel: 1 the panel beside the telescope, 2 its five planet-sign buttons, 3 open with the silver crest piece",
+    "art": [layer([2, 2], backdrop("The planet panel", "five planet signs set round the panel; a pressed sign stays down")),
+            layer([3, 3], [text("the planet panel swings open", 96, 160, 704, 20, 15, "#c0b090")])],
+    "children": kids10})
+
+# --- puzzles 11 and 12: the animal boxes, placement A ---
+animals = ["fox", "hare", "stag", "boar", "badger", "heron", "otter", "wolf", "bear"]
+def grid(order):
+    out = []
+    for i, n in enumerate(order):
+        r, c = divmod(i, 3)
+        out.append(button("m%d" % n, "%s" % animals[n - 1], 256 + 132 * c, 134 + 72 * r, 2))
+    return out
+
+def animal_box(name, number, windows, order, reward, frames, extra_art, note):
+    # on the wall the box's lid lies below its hotspot, which it leaves free to tap
+    kids = [rc(340, 250, 120, 36, ["animal box lid"])]
+    kids += grid(order)
+    kids.append(back_btn(2))
+    kids.append(reward)
+    art = [layer([2, 2], backdrop("The animal box with %s windows" % windows,
+                                  "nine animal buttons; %s small windows on the lid" % windows)),
+           layer([3, 3], [])]
+    art += extra_art
+    return {"name": name, "frames": frames, "note": note, "art": art, "children": kids}
+
+classes.append(animal_box(
+    "Symbol124_724", 11, "five", [7, 3, 9, 1, 5, 8, 4, 2, 6],
+    take("pt2", 21, "onyx", 350, 190, 4, 100, 50), 4,
+    [layer([4, 4], [rect(340, 150, 120, 95, "#3a3028", "#c0e0a0", 2, 8, False),
+                    text("box open", 340, 154, 120, 16, 13, "#e0f0d0")])],
+    "puzzle 11, close-up 2 of the black lacquer cabinet: 1 on the wall, 2 the nine buttons, 4 open on the wall with an onyx"))
+classes.append(animal_box(
+    "Symbol103_821", 12, "nine", [4, 8, 2, 6, 9, 1, 3, 7, 5],
+    take("pt1", 40, "star tile", 350, 190, 4, 100, 50), 5,
+    [layer([4, 4], [rect(340, 150, 120, 95, "#3a3028", "#c0e0a0", 2, 8, False),
+                    text("box open", 340, 154, 120, 16, 13, "#e0f0d0")]),
+     layer([5, 5], [rect(340, 150, 120, 95, "#3a3028", "#7a6c5c", 1, 8, False),
+                    text("box open", 340, 180, 120, 16, 13, "#a09080"),
+                    text("(empty)", 340, 198, 120, 16, 13, "#a09080")])],
+    "puzzle 12, close-up 2 of the brass cabinet: 1 on the wall, 2 the nine buttons, 4 open on the wall with the star tile, 5 open and empty"))
+
+# --- puzzle 16: the jewel board, placement B ---
+pics = {1: ("O", "onyx", "#202020"), 2: ("C", "crystal", "#a0c8d8"), 3: ("M", "moonstone", "#e8e8f0"),
+        4: ("S", "silver", "#9098a0"), 5: (".", "plain", "#6a5440")}
+tile_art = []
+for f, (sym, word, fill) in pics.items():
+    ink = "#ffffff" if f in (1, 5) else "#101010"
+    tile_art.append(layer([f, f], [rect(0, 0, 56, 46, fill, "#f0d890", 2, 6),
+                                   {"bind": True, "box": [2, 1, 20, 13], "size": 10, "color": ink, "align": "left"},
+                                   text(sym, 0, 10, 56, 22, 20, ink), text(word, 0, 33, 56, 13, 10, ink)]))
+classes.append({"name": "JewelTile", "frames": 5,
+                "note": "a tile of the jewel board; its frame is its picture: 1 onyx O, 2 cut crystal C, 3 moonstone M, 4 silver S, 5 plain; its text is its number",
+                "art": tile_art})
+
+place = {1: (0, 0), 2: (0, 1), 7: (0, 3), 9: (0, 4), 3: (1, 0), 4: (1, 1), 5: (1, 2), 6: (1, 3), 8: (1, 4),
+         19: (2, 1), 20: (2, 3), 10: (3, 0), 11: (3, 1), 12: (3, 2), 13: (3, 3), 14: (3, 4),
+         15: (4, 0), 16: (4, 1), 17: (4, 3), 18: (4, 4)}
+sockets = {  # socket: (x, y, kind letter, kind word, item)
+    "d5": (110, 130, "M", "moonstone", 22), "d6": (110, 180, "M", "moonstone", 22),
+    "d3": (686, 130, "C", "cut crystal", 51), "d4": (686, 180, "C", "cut crystal", 51),
+    "d7": (110, 276, "S", "silver", 39), "d8": (110, 326, "S", "silver", 39),
+    "d1": (686, 276, "O", "onyx", 21), "d2": (686, 326, "O", "onyx", 21)}
+kids16 = [rc(373, 230, 150, 70, ["jewel board", "(open it)"])]
+kids16.append({"name": "mc1", "x": 104, "y": 128, "frames": 2,
+               "note": "the whole board: takes the selected stone into its next empty socket",
+               "art": [rect(0, 0, 688, 246, "#3a3028", "#a0c0f0", 2, 8),
+                       text("the tiles are held fast", 0, 102, 688, 20, 15, "#c0b090"),
+                       text("(tap the board with a stone selected)", 0, 126, 688, 20, 14, "#c0b090")]})
+sock_art = []
+for name, (x, y, sym, word, item) in sorted(sockets.items()):
+    sock_art.append(rect(x, y, 100, 44, "#1a1612", "#7a6c5c", 1, 6, False))
+    sock_art.append(text("%s socket %s" % (sym, name[1]), x, y + 14, 100, 16, 12, "#7a6c5c"))
+    kids16.append({"name": name, "x": x, "y": y, "frames": 2,
+                   "note": "socket %s: a %s (item %d) set in it" % (name, word, item),
+                   "art": [rect(0, 0, 100, 44, "#506040", "#c0e0a0", 2, 6, False),
+                           text("%s %s" % (sym, word), 0, 6, 100, 16, 13),
+                           text("(set)", 0, 23, 100, 16, 12, "#e0f0d0")]})
+for n, (r, c) in sorted(place.items()):
+    kids16.append({"name": "m%d" % n, "class": "JewelTile", "x": 293 + 62 * c, "y": 130 + 49 * r,
+                   "frames": 3, "text": str(n)})
+kids16.append(back_btn([2, 3]))
+kids16.append(take("pt1", 52, "front-door key", 373, 220, 5))
+filled = []
+for name, (x, y, sym, word, item) in sorted(sockets.items()):
+    filled.append(rect(x, y, 100, 44, "#506040", "#c0e0a0", 2, 6, False))
+    filled.append(text("%s %s" % (sym, word), x, y + 14, 100, 16, 13))
+classes.append({
+    "name": "Symbol4copy6_912", "frames": 5,
+    "note": "puzzle 16, the jewel board: 1 on the console, 2 the eight stone sockets, 3 the twenty tiles, 5 open with the front-door key; frame 4 is not used",
+    "art": [layer([2, 2], backdrop("The jewel board", "set two of each stone in the corner sockets") + sock_art),
+            layer([3, 3], backdrop("The jewel board", "swap neighbouring tiles: each ring of four takes the stone of its corner")
+                  + filled),
+            layer([5, 5], [text("the jewel board opens", 96, 160, 704, 20, 15, "#c0b090")])],
+    "children": kids16})
+
+doc = {
+    "note": "The press-sequence locks (the bird-call box, the planet panel, the two animal boxes) with the bird-call box as drawn on the wall, and the jewel board (made by scripts/make_press_and_sort.py).",
+    "extend": [
+        {"class": "RoomView8_m2", "children": [{"name": "puzzle_9", "class": "Symbol4copy7_102", "frames": 2}]},
+        {"class": "Symbol141_712", "children": [{"name": "bird_box_mirror", "class": "BirdBoxMirror", "x": 500, "y": 300}]},
+        {"class": "RoomView9_m5", "children": [{"name": "puzzle_10", "class": "Symbol4copy53_575", "frames": 2}]},
+        {"class": "RoomView1_m5", "children": [{"name": "puzzle_16", "class": "Symbol4copy6_912", "frames": 2}]},
+    ],
+    "classes": classes}
+
+out = ['{', '  "note": ' + json.dumps(doc["note"]) + ',', '  "extend": [']
+out.append(',\n'.join('    ' + json.dumps(e) for e in doc["extend"]))
+out.append('  ],')
+out.append('  "classes": [')
+out.append(',\n'.join('    ' + json.dumps(c) for c in classes))
+out.append('  ]')
+out.append('}')
+path = os.path.join("content", "61_press_and_sort.json")
+with open(path, "w") as f:
+    f.write("\n".join(out) + "\n")

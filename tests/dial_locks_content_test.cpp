@@ -1,0 +1,163 @@
+// The dial locks in the content: every member has its clip class with the
+// parts its behaviour looks for on the frames it uses them, every position of
+// every dial shows words (its number or symbol) and not only a colour, and
+// each lock stands where its placement puts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "game_fixture.h"
+#include "puzzles/companions.h"
+#include "puzzles/dial_locks.h"
+#include "rooms/room_view.h"
+
+namespace kh::test {
+namespace {
+
+using namespace puzzle;
+
+const ChildDef* childOf(const ClipClass& c, const std::string& name) {
+    auto it = std::find_if(c.children.begin(), c.children.end(), [&](const ChildDef& d) { return d.name == name; });
+    return it == c.children.end() ? nullptr : &*it;
+}
+
+// The texts a class draws on one frame.
+std::string wordsOn(const ClipClass& c, int frame) {
+    std::string out;
+    for (auto& layer : c.art)
+        if (frame >= layer.from && frame <= layer.to)
+            for (auto& s : layer.shapes)
+                if (s.kind == Shape::Kind::Text) out += s.text + " ";
+    return out;
+}
+
+class DialLockContent : public ::testing::TestWithParam<DialRow> {};
+
+TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
+    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const ContentLibrary& lib = realContent();
+    const ClipClass* c = lib.find(row.className);
+    ASSERT_NE(c, nullptr) << row.className;
+    EXPECT_GE(c->frames, row.lastFrame);
+    auto on = [&](const char* name, int frame) {
+        const ChildDef* d = childOf(*c, name);
+        EXPECT_TRUE(d && d->existsOn(frame)) << row.className << " has no " << name << " on frame " << frame;
+        return d;
+    };
+    on("rc", 1);
+    on("Down_btn", 2);
+    for (std::size_t i = 1; i <= GetParam().answer.size(); ++i) {
+        const ChildDef* d = on(("d" + std::to_string(i)).c_str(), 2);
+        if (!d) continue;
+        const ClipClass& dial = lib.get(d->className);
+        std::set<std::string> faces;
+        for (int p = 1; p <= dial.frames; ++p) {
+            std::string words = wordsOn(dial, p);
+            EXPECT_FALSE(words.empty()) << d->name << " position " << p << " shows only a colour";
+            faces.insert(words);
+        }
+        EXPECT_EQ(faces.size(), static_cast<std::size_t>(dial.frames)) << d->name << ": two positions look alike";
+    }
+    for (const auto& r : row.rewards) {
+        on(r.child, row.number == 1 ? row.lastFrame : row.solvedFrame);
+        if (row.number != 13) on(r.child, row.lastFrame);
+    }
+    if (row.number == 13) on("rc1", 5);
+}
+
+TEST_P(DialLockContent, StandsWhereItsPlacementPutsIt) {
+    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const ContentLibrary& lib = realContent();
+    std::vector<std::string> holders;  // classes that place the lock, and as which child
+    for (const auto& [name, cls] : lib.classes())
+        for (const auto& d : cls.children)
+            if (d.className == row.className) holders.push_back(name + "/" + d.name);
+    ASSERT_EQ(holders.size(), 1u) << row.className << " is placed " << holders.size() << " times";
+    const std::string owner = holders[0].substr(0, holders[0].find('/'));
+    const std::string as = holders[0].substr(holders[0].find('/') + 1);
+    if (row.place == Placement::A) {
+        EXPECT_NE(roomViewRow(owner), nullptr) << "a placement A lock is a close-up of a room view, not of " << owner;
+        EXPECT_EQ(as[0], 'm') << as;
+    } else {
+        EXPECT_EQ(roomViewRow(owner), nullptr) << "a placement B lock stands inside a close-up";
+        const ChildDef* d = childOf(lib.get(owner), as);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->existsOn(2) && !d->existsOn(1)) << "on the open close-up only";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DialLocks, DialLockContent, ::testing::ValuesIn(dialTable()),
+                         [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
+
+// What each lock's clue shows, read left to right, as the house draws it.
+struct ClueCase {
+    int puzzle;
+    std::vector<std::string> faces;
+};
+void PrintTo(const ClueCase& c, std::ostream* os) { *os << "puzzle " << c.puzzle; }
+
+std::vector<ClueCase> clueCases() {
+    std::vector<std::string> card;
+    for (const char* row : {".XXX.X", "XX.X.X", ".XX.X.", ".X.X.X", "X.XXXX", "X.XXXX"})
+        for (const char* c = row; *c; ++c) card.push_back(*c == 'X' ? "X" : "open");
+    return {
+        {1, {"0", "9", "1", "0"}},
+        {2, {"triangle", "square", "blank", "circle"}},
+        {3, {"8", "9", "5", "2"}},
+        {4, {"9", "6", "4"}},
+        {5, {"blue", "yellow", "red", "yellow", "yellow", "yellow", "blue", "yellow", "blue", "blue", "yellow", "blue"}},
+        {6, {"2", "9", "7", "1"}},
+        {7, {"0", "8", "1", "0"}},
+        {8, {"1", "9", "4", "6"}},
+        {13, {"13", "12", "2", "9", "14"}},
+        {14, card},
+        {15, {"5 pips", "2 pips", "6 pips", "4 pips", "3 pips"}},
+        {17, {"9", "4", "7", "2", "3"}},
+    };
+}
+
+class DialFaces : public ::testing::TestWithParam<ClueCase> {};
+
+TEST_P(DialFaces, TheAnswerShowsWhatTheClueShows) {
+    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const auto& answer = dialRow(row.number).answer;
+    const ContentLibrary& lib = realContent();
+    const ClipClass& lock = lib.get(row.className);
+    ASSERT_EQ(GetParam().faces.size(), answer.size());
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        const ChildDef* d = childOf(lock, "d" + std::to_string(i + 1));
+        ASSERT_NE(d, nullptr);
+        const ClipClass& dial = lib.get(d->className);
+        std::string face;  // the last text drawn on the position: the symbol itself
+        for (auto& layer : dial.art)
+            if (answer[i] >= layer.from && answer[i] <= layer.to)
+                for (auto& s : layer.shapes)
+                    if (s.kind == Shape::Kind::Text) face = s.text;
+        EXPECT_EQ(face, GetParam().faces[i]) << d->name << " at position " << answer[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clues, DialFaces, ::testing::ValuesIn(clueCases()),
+                         [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
+
+TEST(DialCompanionsContent, ThePanelTheDrawerAndTheChestPictureAreInTheContent) {
+    const ContentLibrary& lib = realContent();
+    const ClipClass& panel = lib.get(ArmingPanel::kClass);
+    for (int i = 1; i <= ArmingPanel::kParts; ++i) {
+        const ChildDef* m = childOf(panel, "m" + std::to_string(i));
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->existsOn(2));
+        EXPECT_EQ(lib.get(m->className).frames, 3);
+        EXPECT_EQ(m->vars.at("num"), i);
+    }
+    const ClipClass& drawer = lib.get(ChestDrawer::kClass);
+    EXPECT_EQ(drawer.frames, ChestDrawer::kLastFrame);
+    EXPECT_TRUE(childOf(drawer, "mc1") && childOf(drawer, "mc1")->existsOn(1));
+    EXPECT_TRUE(childOf(drawer, "pt2") && childOf(drawer, "pt2")->existsOn(ChestDrawer::kLastFrame));
+    const ClipClass& mirror = lib.get(IronChestMirror::kClass);
+    EXPECT_EQ(mirror.frames, IronChestMirror::kOpenFrame);
+}
+
+}  // namespace
+}  // namespace kh::test
