@@ -90,17 +90,21 @@ def dial_row(title, faces, n):
 
 
 def cell_grid(title):
-    size, gap = 40, 3
-    x0, y0 = 300, 120
+    # Cells large enough for a fingertip fill the close-up's height; the
+    # title and the row names stand to the left, the column names to the right.
+    size, gap = 48, 2
+    x0, y0 = 330, 74
     out = []
     for i in range(1, 37):
         row, col = (i - 1) // 6 + 1, (i - 1) % 6 + 1
         out.append(dial(f"d{i}", CELL, x0 + (col - 1) * (size + gap), y0 + (row - 1) * (size + gap), size, size, "",
                         f"cell {i} of the {title}: row {row}, column {col}; a tap marks it"))
-    labels = [text(f"row {r}", x0 - 60, y0 + (r - 1) * (size + gap) + 12, 52, 16, 12, "#c0b090", False)
+    labels = [text(f"row {r}", x0 - 56, y0 + (r - 1) * (size + gap) + 16, 50, 16, 12, "#c0b090", False)
               for r in range(1, 7)]
-    labels += [text(f"col {c}", x0 + (c - 1) * (size + gap), y0 - 16, size, 14, 11, "#c0b090", False)
-               for c in range(1, 7)]
+    labels += [text("columns 1 to 6, left to right", x0 + 6 * (size + gap) + 8, y0 + 120, 150, 16, 11, "#c0b090",
+                    False)]
+    labels += [text(title + ":", AREA[0] + 8, 90, 200, 24, 20, "#f0d890", False),
+               text("mark the cells", AREA[0] + 8, 116, 200, 24, 18, "#f0d890", False)]
     return out, labels
 
 
@@ -123,9 +127,10 @@ def puzzle_class(number, cls, title, faces, n, place, look, rewards):
         art.append({"frames": [1, 1], "shapes": [rect(x, y, w, h, "#5a4c3c", "#f0d890", 2, 10, False),
                                                   text(f"{title}, locked", x, y + h / 2 - 20, w, 18, 15, "#ffffff", False)]})
     # Frame 2, the puzzle close-up, on a backdrop that catches every press.
-    hint = "mark the cells" if faces is CELL else "set the dials"
-    art.append({"frames": [2, 2], "shapes": [rect(*AREA, "#1c1814", "#f0d890", 2, 0),
-                                              text(f"{title}: {hint}", AREA[0], 76, AREA[2], 26, 20, "#f0d890", False)]})
+    close_up = [rect(*AREA, "#1c1814", "#f0d890", 2, 0)]
+    if faces is not CELL:  # the grid names itself beside its cells
+        close_up.append(text(f"{title}: set the dials", AREA[0], 76, AREA[2], 26, 20, "#f0d890", False))
+    art.append({"frames": [2, 2], "shapes": close_up})
     # The solved look.
     if number == 1:
         for f in range(4, 11):  # the door swings open

@@ -80,6 +80,20 @@ TEST(MantelSafe, InputStaysBlockedFromTheSolvingClickUntilFrameTen) {
     EXPECT_TRUE(h.at(caseOf(1).clip + "/pt2").visible);
 }
 
+TEST(MantelSafe, SetBeforeTheDiaryWasReadItOpensOnTheNextClickOfADialAtItsLastPosition) {
+    GameHarness h;
+    DialPlayer p(h, caseOf(1));
+    p.reach();
+    p.openDials();
+    p.enterAnswer();  // 0-9-1-0: dial 2 stands at 9, its last position
+    EXPECT_FALSE(p.solved());
+    meetPrerequisites(h.rec(), 1);
+    EXPECT_FALSE(p.solved()) << "nothing tests the dials meanwhile";
+    p.turn(2);
+    EXPECT_EQ(p.dial(2).currentFrame(), 10);
+    EXPECT_TRUE(p.solved()) << "the next click tests them again";
+}
+
 // --- The shape box: a dial whose answer is 1 must not be touched ---
 
 TEST(ShapeBox, OneClickOnTheBlankDialSpoilsTheAttemptUntilTheBoxIsOpenedAgain) {
@@ -349,6 +363,8 @@ TEST(MoonstoneRewards, TheChestAndTheDiceBoxEachHandOutOneMoonstone) {
     EXPECT_EQ(h.rec().WhiteCount, 2);
     EXPECT_TRUE(h.rec().WhiteArr.zero(2));
     EXPECT_EQ(std::count(h.rec().array.begin(), h.rec().array.end(), 22), 1) << "one icon for both units";
+    h.wait(1000);
+    EXPECT_EQ(h.at("pannals/content/md22/gtxt").text, "2");
 }
 
 // --- A full strip ---
@@ -366,6 +382,31 @@ TEST(GripBox, TheWoodenGripRefusedByAFullStripStaysOffered) {
     h.press(grip);
     EXPECT_TRUE(h.rec().ObjArr.zero(18));
     EXPECT_FALSE(h.rec().MArrN(4).containsFrom1(4));
+}
+
+// --- Content at fault ---
+
+TEST(GripBox, ADialMissingFromTheContentIsReportedAndTheLockStaysShut) {
+    static const ContentLibrary lib = [] {
+        ContentLibrary l = realContent();
+        ClipClass box = l.get(puzzleRow(4).className);
+        std::erase_if(box.children, [](const ChildDef& d) { return d.name == "d3"; });
+        l.add(box);
+        return l;
+    }();
+    GameHarness h("linux", lib);
+    meetPrerequisites(h.rec(), 4);
+    DialPlayer p(h, caseOf(4));
+    p.reach();
+    ::testing::internal::CaptureStderr();
+    p.openDials();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(caseOf(4).clip + " (Symbol4copy24_628): no d3 in the content; the lock cannot be opened\n"),
+              std::string::npos)
+        << err;
+    p.turn(1, 9);
+    p.turn(2, 6);
+    EXPECT_FALSE(p.solved());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The eleven dial locks and the cell grid of the house.
 #include "puzzles/dial_locks.h"
 
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -63,7 +64,14 @@ void DialLock::closeUp(Clip& self) {
     crctArr_.insert(crctArr_.end(), member_.answer.begin(), member_.answer.end());
     for (int i = 1; i <= static_cast<int>(member_.answer.size()); ++i) {
         Clip* d = dial(i);
-        if (!d) continue;
+        if (!d || d->totalFrames() < member_.answer[static_cast<std::size_t>(i - 1)]) {
+            // The lock could never open: say where the content is at fault.
+            std::cerr << self.path() << " (" << self.className() << "): "
+                      << (d ? "d" + std::to_string(i) + " has too few positions for its answer"
+                            : "no d" + std::to_string(i) + " in the content")
+                      << "; the lock cannot be opened\n";
+            if (!d) continue;
+        }
         d->gotoAndStop(1);
         d->vars["num"] = i;
         armClick(d, [this, i] { turn(i); });

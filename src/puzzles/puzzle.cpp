@@ -32,7 +32,8 @@ namespace {
 // room view has that close-up open now.
 std::int64_t closeUpNumber(const Clip& self) {
     const std::string& n = self.name();
-    if (n.size() < 2 || n[0] != 'm' || n.find_first_not_of("0123456789", 1) != std::string::npos) return 0;
+    if (n.size() < 2 || n.size() > 4 || n[0] != 'm' || n.find_first_not_of("0123456789", 1) != std::string::npos)
+        return 0;
     return std::stoll(n.substr(1));
 }
 bool openOnItsView(const Game& game, const RoomView* view, std::int64_t k) {
