@@ -138,6 +138,39 @@ TEST(Walkthrough, TheWholeLevelPlaysFromTheInstructionPageToTheFinalPage) {
     expectFinalPage(found.back(), lastTree(result.out));
 }
 
+// With a dump after every tap on the house (strip taps left out): a wall is
+// always entered with no close-up open, and the strip never holds more than
+// the 18 items this route needs at most.
+TEST(Walkthrough, EveryWallIsEnteredWithNoCloseUpOpenAndTheStripNeverPassesEighteen) {
+    std::istringstream lines(walkthroughScript());
+    std::string watched;
+    for (std::string line; std::getline(lines, line);) {
+        watched += line + "\n";
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string command, target;
+        words >> command >> target;
+        if ((command == "press" || command == "click") && target.rfind("pannals/", 0) != 0) watched += "dump\n";
+    }
+    auto result = run(freshDir("walkthrough-watched"), watched);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto found = dumps(result.out);
+    ASSERT_GT(found.size(), 500u);
+    std::size_t most = 0;
+    int wallsEntered = 0;
+    std::string wall = found.front()["label"];
+    for (const auto& d : found) {
+        most = std::max(most, d["MyVar"]["array"].size());
+        const std::string label = d["label"];
+        if (label == wall) continue;
+        wall = label;
+        if (label == "finalpages") continue;
+        ++wallsEntered;
+        EXPECT_EQ(d["MyVar"]["TopCount"], 0) << "entering " << label << " at " << d["time_ms"] << " ms";
+    }
+    EXPECT_GT(wallsEntered, 50);
+    EXPECT_EQ(most, 18u);
+}
+
 TEST(Walkthrough, AGameContinuedAfterPhaseTwoIsFinishedInANewRun) {
     const std::string script = walkthroughScript();
     const PhaseEnd& half = phaseEnds()[1];
