@@ -38,9 +38,6 @@ inline std::vector<DialCase> dialCases() {
     };
 }
 
-inline int wallFrame(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
-
-inline void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
 
 // Everything the lock tests with its answer, made to hold.
 inline void meetPrerequisites(MyVar& v, int puzzle) {

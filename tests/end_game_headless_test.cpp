@@ -17,14 +17,6 @@ RunResult run(const std::string& dir, const std::string& script) {
     return runKeyhole({"--headless", "--os", "android", "--script", "-", "--data-dir", dir}, script);
 }
 
-// The printed tree's clip on the top-level clip with this name.
-const nlohmann::json* onTop(const nlohmann::json& tree, const std::string& name) {
-    if (!tree.contains("children")) return nullptr;
-    for (auto& k : tree["children"])
-        if (k["name"] == name) return &k;
-    return nullptr;
-}
-
 // The first line of the output that is a tree (it has children).
 nlohmann::json firstTree(const std::string& out) {
     std::istringstream lines(out);
@@ -69,7 +61,7 @@ TEST(EndGameHeadless, TheKeyLeadsToTheFinalPageAndAgainEmptiesTheSave) {
     EXPECT_EQ(a["LevelCompletbg"], true);
     EXPECT_EQ(d["MyVar"]["HitArr"][52], 0);
     const nlohmann::json endTree = firstTree(ending.out);
-    const nlohmann::json* total = onTop(endTree, "total_txt");
+    const nlohmann::json* total = treeClip(endTree, {"total_txt"});
     ASSERT_NE(total, nullptr);
     EXPECT_EQ((*total)["text"], std::to_string(a["score"].get<int>()));
 
@@ -88,7 +80,7 @@ TEST(EndGameHeadless, TheKeyLeadsToTheFinalPageAndAgainEmptiesTheSave) {
     EXPECT_EQ(fresh["Ads"]["score"], 0);
     EXPECT_EQ(fresh["MyVar"]["array"], nlohmann::json::array());
     const nlohmann::json playTree = firstTree(again.out);
-    const nlohmann::json* load = onTop(playTree, "loadbtn");
+    const nlohmann::json* load = treeClip(playTree, {"loadbtn"});
     ASSERT_NE(load, nullptr);
     EXPECT_EQ((*load)["frame"], 1) << "continue is no longer offered";
     std::ostringstream report;

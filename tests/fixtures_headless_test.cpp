@@ -12,19 +12,6 @@
 namespace kh::test {
 namespace {
 
-// The clip at a path of names in a tree printed by the runner.
-const nlohmann::json* clipAt(const nlohmann::json& tree, const std::vector<std::string>& path) {
-    const nlohmann::json* c = &tree;
-    for (auto& name : path) {
-        const nlohmann::json* next = nullptr;
-        for (auto& k : (*c)["children"])
-            if (k["name"] == name) next = &k;
-        if (!next) return nullptr;
-        c = next;
-    }
-    return c;
-}
-
 TEST(FixturesHeadless, APennyFromTheStudyBuysTheTinyKeyInTheLibraryAfterAContinue) {
     const std::string dir = freshDir("fixtures-penny");
     auto first = runKeyhole({"--headless", "--script", "-", "--data-dir", dir},
@@ -61,7 +48,7 @@ TEST(FixturesHeadless, APennyFromTheStudyBuysTheTinyKeyInTheLibraryAfterAContinu
     std::string treeLine;
     std::getline(lines, treeLine);
     nlohmann::json tree = nlohmann::json::parse(treeLine);
-    const nlohmann::json* door = clipAt(tree, {"holder", "dor", "m7", "door5"});
+    const nlohmann::json* door = treeClip(tree, {"holder", "dor", "m7", "door5"});
     ASSERT_NE(door, nullptr) << treeLine.substr(0, 200);
     EXPECT_EQ((*door)["frame"], 3) << "the emptied door stays empty after the continue";
 

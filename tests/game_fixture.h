@@ -86,4 +86,25 @@ private:
     }
 };
 
+// The frame of a wall of the top-level clip, by its label.
+inline int wallFrame(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
+
+// Sets entry i of a flag list to 0, "done", as the game does.
+inline void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
+
+// The app sent to the background (which saves), then started again and
+// continued from that save, as a player does from the play page.
+inline std::unique_ptr<GameHarness> saveAndContinue(GameHarness& played) {
+    played.game->deactivate();
+    auto next = std::make_unique<GameHarness>();
+    KeyValueStore& store = next->stores.open("hallkey4445");
+    for (auto& [key, value] : played.saveStore().device()) store.set(key, value);
+    store.commit();
+    next->start();
+    next->wait(7000);
+    next->click("loadbtn");
+    next->wait(100);
+    return next;
+}
+
 }  // namespace kh::test

@@ -13,32 +13,6 @@
 namespace kh::test {
 namespace {
 
-const nlohmann::json* clipAt(const nlohmann::json& tree, const std::vector<std::string>& path) {
-    const nlohmann::json* c = &tree;
-    for (auto& name : path) {
-        const nlohmann::json* next = nullptr;
-        for (auto& k : (*c)["children"])
-            if (k["name"] == name) next = &k;
-        if (!next) return nullptr;
-        c = next;
-    }
-    return c;
-}
-
-bool hasChild(const nlohmann::json& clip, const std::string& name) {
-    for (auto& k : clip["children"])
-        if (k["name"] == name) return true;
-    return false;
-}
-
-std::vector<nlohmann::json> linesOf(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
-
 TEST(OpenablesHeadless, CluesSeenAndTheLightBoxCoverOpenedAreKeptOverAContinue) {
     const std::string dir = freshDir("openables-clues");
     auto first = runKeyhole({"--headless", "--script", "-", "--data-dir", dir},
@@ -64,16 +38,16 @@ TEST(OpenablesHeadless, CluesSeenAndTheLightBoxCoverOpenedAreKeptOverAContinue) 
                                 "tree\n"
                                 "dump\nbackground\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    auto lines = linesOf(first.out);
+    auto lines = printedLines(first.out);
     ASSERT_EQ(lines.size(), 3u) << first.out.substr(0, 300);
-    const nlohmann::json* shut = clipAt(lines[0], {"holder", "dor", "m1", "spot_31_fixture"});
+    const nlohmann::json* shut = treeClip(lines[0], {"holder", "dor", "m1", "spot_31_fixture"});
     ASSERT_NE(shut, nullptr);
     EXPECT_EQ((*shut)["frame"], 1);
-    EXPECT_FALSE(hasChild(*shut, "mc2")) << "no battery compartment before the cover is opened";
-    const nlohmann::json* open = clipAt(lines[1], {"holder", "dor", "m1", "spot_31_fixture"});
+    EXPECT_EQ(treeClip(*shut, {"mc2"}), nullptr) << "no battery compartment before the cover is opened";
+    const nlohmann::json* open = treeClip(lines[1], {"holder", "dor", "m1", "spot_31_fixture"});
     ASSERT_NE(open, nullptr);
     EXPECT_EQ((*open)["frame"], 2);
-    EXPECT_TRUE(hasChild(*open, "mc2")) << "the battery compartment is offered";
+    EXPECT_NE(treeClip(*open, {"mc2"}), nullptr) << "the battery compartment is offered";
 
     const auto& v = lines[2]["MyVar"];
     EXPECT_EQ(lines[2]["label"], "f4");
@@ -91,9 +65,9 @@ TEST(OpenablesHeadless, CluesSeenAndTheLightBoxCoverOpenedAreKeptOverAContinue) 
                              "click holder/dor/d7\n"  // the nine-door cabinet
                              "dump\n");
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    auto again = linesOf(second.out);
+    auto again = printedLines(second.out);
     ASSERT_EQ(again.size(), 2u);
-    const nlohmann::json* box = clipAt(again[0], {"holder", "dor", "m1", "spot_31_fixture"});
+    const nlohmann::json* box = treeClip(again[0], {"holder", "dor", "m1", "spot_31_fixture"});
     ASSERT_NE(box, nullptr) << "the safe close-up is open again after the continue";
     EXPECT_EQ((*box)["frame"], 2) << "the opened cover is passed at once";
     const auto& w = again[1]["MyVar"];

@@ -30,9 +30,9 @@ TEST(PressLocksHeadless, TheBirdsPressedInTheOrderOfTheWindowViewOpenTheBirdCall
         GameHarness played;
         playOn(played, "f9", [](MyVar& v) {
             // The window latch has opened the attic shutters and their view was seen.
-            zeroFlag(v.HitArr, 35);
+            setZero(v.HitArr, 35);
             v.MArrN(7).append(std::int64_t{1});
-            zeroFlag(v.openArr, 17);
+            setZero(v.openArr, 17);
         });
         saveInto(dir, played);
     }

@@ -154,7 +154,7 @@ TEST_P(EveryLock, ASolvedLockShowsItsSolvedFrameAfterAContinueWithItsRewardStill
     pressRun();
     h.wait(400);
     ASSERT_TRUE(solved());
-    auto next = continueFromSave(h);
+    auto next = saveAndContinue(h);
     EXPECT_EQ(next->top().currentLabel(), c().wall);
     EXPECT_TRUE(next->rec().PuzzleArr.done(static_cast<std::size_t>(c().puzzle)));
     Clip* shown = shownAgain(*next);
@@ -180,7 +180,7 @@ TEST_P(EveryLock, TakingEveryRewardLeavesTheLockEmptyOnEveryLaterShowing) {
     }
     const puzzle::PuzzleRow& row = puzzle::puzzleRow(c().puzzle);
     for (auto& r : row.rewards) EXPECT_TRUE(r.taken().zero(h.rec())) << r.item;
-    auto next = continueFromSave(h);
+    auto next = saveAndContinue(h);
     Clip* shown = shownAgain(*next);
     if (row.ownHotspotOnTaking) {
         EXPECT_EQ(shown, nullptr) << "the close-up holding it has nothing left to offer and left play";
@@ -251,7 +251,7 @@ TEST_F(PressLockGame, ASpringingButtonStaysDownWithInputBlockedForTwoHundredMill
 
 TEST_F(PressLockGame, ThePlanetPanelKeepsPressedSignsDownCountsEachOnceAndNeverBlocksInput) {
     playOn(h, "f10", [](MyVar& v) {
-        zeroFlag(v.HitArr, 37);
+        setZero(v.HitArr, 37);
         v.array = {26, 37};
     });
     const std::string panel = "holder/dor/m5/puzzle_10";
@@ -279,7 +279,7 @@ TEST_F(PressLockGame, ThePlanetPanelKeepsPressedSignsDownCountsEachOnceAndNeverB
 }
 
 TEST_F(PressLockGame, ThePlanetPanelWithASignPressedOutOfOrderStaysShutUntilReopened) {
-    playOn(h, "f10", [](MyVar& v) { zeroFlag(v.HitArr, 37); });
+    playOn(h, "f10", [](MyVar& v) { setZero(v.HitArr, 37); });
     const std::string panel = "holder/dor/m5/puzzle_10";
     h.click("holder/dor/d5");
     h.click(panel + "/rc");
@@ -296,7 +296,7 @@ TEST_F(PressLockGame, ThePlanetPanelWithASignPressedOutOfOrderStaysShutUntilReop
 
 TEST_F(PressLockGame, ARewardRefusedByAFullStripStaysOfferedUntilThereIsRoom) {
     playOn(h, "f10", [](MyVar& v) {
-        zeroFlag(v.HitArr, 37);
+        setZero(v.HitArr, 37);
         v.array.assign(101, 5);
     });
     const std::string panel = "holder/dor/m5/puzzle_10";
@@ -314,7 +314,7 @@ TEST_F(PressLockGame, ARewardRefusedByAFullStripStaysOfferedUntilThereIsRoom) {
 }
 
 TEST_F(PressLockGame, TheBirdCallBoxOpensTheWindowCloseUpOutOfPlayAndItsCloseUpOnceBothObjectsAreTaken) {
-    playOn(h, "f9", [](MyVar& v) { zeroFlag(v.openArr, 17); });
+    playOn(h, "f9", [](MyVar& v) { setZero(v.openArr, 17); });
     const std::string box = "holder/dor/m2/puzzle_9";
     h.click("holder/dor/d2");
     for (const char* b : {"m4", "m2", "m3"}) {
@@ -348,7 +348,7 @@ TEST_F(PressLockGame, TheBirdCallBoxOnTheWallShowsItOpenOnceSolvedEvenWithItsObj
 }
 
 TEST_F(PressLockGame, TheTwoAnimalBoxesShareTheirClueButNotTheirState) {
-    playOn(h, "f9", [](MyVar& v) { zeroFlag(v.openArr, 18); });
+    playOn(h, "f9", [](MyVar& v) { setZero(v.openArr, 18); });
     const std::string cab11 = "holder/dor/m8/holder";
     h.click("holder/dor/d8");
     h.click(cab11 + "/dor/d2");

@@ -35,6 +35,27 @@ nlohmann::json lastDump(const std::string& out) {
     return nlohmann::json::parse(last);
 }
 
+std::vector<nlohmann::json> printedLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+const nlohmann::json* treeClip(const nlohmann::json& tree, const std::vector<std::string>& path) {
+    const nlohmann::json* c = &tree;
+    for (const auto& name : path) {
+        const nlohmann::json* next = nullptr;
+        if (c->contains("children"))
+            for (const auto& k : (*c)["children"])
+                if (k["name"] == name) next = &k;
+        if (!next) return nullptr;
+        c = next;
+    }
+    return c;
+}
+
 std::string freshDir(const std::string& name) {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::path(::testing::TempDir()) /

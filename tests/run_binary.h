@@ -21,6 +21,12 @@ inline constexpr const char* kToMain = "wait 7000\nclick play_btn\nwait 100\ncli
 // The last line a run printed, read as a dump.
 nlohmann::json lastDump(const std::string& out);
 
+// Every line a run printed (dumps and trees), read as JSON.
+std::vector<nlohmann::json> printedLines(const std::string& out);
+
+// The clip at a path of instance names below a printed tree; nullptr if absent.
+const nlohmann::json* treeClip(const nlohmann::json& tree, const std::vector<std::string>& path);
+
 // A fresh empty directory under the test temp dir.
 std::string freshDir(const std::string& name);
 

@@ -13,12 +13,6 @@
 namespace kh::test {
 namespace {
 
-const nlohmann::json* childNamed(const nlohmann::json& clip, const std::string& name) {
-    for (auto& k : clip["children"])
-        if (k["name"] == name) return &k;
-    return nullptr;
-}
-
 TEST(ScrewsAndPagesHeadless, TheDishAndTheEnvelopeInTheStudyAndTheTinBoxPageAfterAContinue) {
     const std::string dir = freshDir("screws-pages");
     auto first = runKeyhole({"--headless", "--script", "-", "--data-dir", dir},
@@ -63,20 +57,20 @@ TEST(ScrewsAndPagesHeadless, TheDishAndTheEnvelopeInTheStudyAndTheTinBoxPageAfte
     std::string treeLine;
     std::getline(lines, treeLine);
     nlohmann::json tree = nlohmann::json::parse(treeLine);
-    const nlohmann::json* panel = childNamed(tree, "panel");
+    const nlohmann::json* panel = treeClip(tree, {"panel"});
     ASSERT_NE(panel, nullptr) << treeLine.substr(0, 200);
     EXPECT_EQ((*panel)["frame"], 10) << "the tin box's page";
-    const nlohmann::json* fixture = childNamed(*panel, "fixture46");
+    const nlohmann::json* fixture = treeClip(*panel, {"fixture46"});
     ASSERT_NE(fixture, nullptr);
     EXPECT_EQ((*fixture)["frame"], 1) << "its keyhole waits for the tiny key";
-    EXPECT_NE(childNamed(*fixture, "mc1"), nullptr);
+    EXPECT_NE(treeClip(*fixture, {"mc1"}), nullptr);
 
     std::getline(lines, treeLine);
     nlohmann::json tree2 = nlohmann::json::parse(treeLine);
-    const nlohmann::json* tinPage = childNamed(tree2, "panel");
+    const nlohmann::json* tinPage = treeClip(tree2, {"panel"});
     ASSERT_NE(tinPage, nullptr);
     EXPECT_EQ((*tinPage)["frame"], 7) << "closed, then the sealed tin's page";
-    const nlohmann::json* tin = childNamed(*tinPage, "fixture16");
+    const nlohmann::json* tin = treeClip(*tinPage, {"fixture16"});
     ASSERT_NE(tin, nullptr);
     EXPECT_EQ((*tin)["frame"], 1) << "its lid seam waits for the pocket knife";
 

@@ -174,8 +174,8 @@ TEST_F(JewelBoard, AStoneWhoseSocketsAreFullOnlyClearsTheSlotMarkers) {
     open([](MyVar& v) {
         v.array = {21};
         v.BlackCount = 1;
-        zeroFlag(v.BlackArr, 3);
-        zeroFlag(v.BlackArr, 4);
+        setZero(v.BlackArr, 3);
+        setZero(v.BlackArr, 4);
     });
     select(21);
     ASSERT_EQ(h.at("pannals/content/nn0").currentFrame(), 2);
@@ -250,7 +250,7 @@ TEST_F(JewelBoard, FilledSocketsStayFilledAfterAContinue) {
     select(51);
     setStone();
     h.wait(350);
-    auto next = continueFromSave(h);
+    auto next = saveAndContinue(h);
     ASSERT_EQ(next->top().currentLabel(), "main");
     EXPECT_EQ(next->rec().WhiteCount, 1);
     EXPECT_EQ(next->rec().CutCount, 1);
@@ -352,7 +352,7 @@ TEST_F(JewelBoard, SortedTheBoardOpensAndHandsOutTheFrontDoorKeyOnce) {
     h.press(kBoard + "/pt1");
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{52})) << "taken once";
 
-    auto next = continueFromSave(h);
+    auto next = saveAndContinue(h);
     EXPECT_FALSE(next->at("holder/dor/d5").onClick) << "the console is not offered again";
 }
 
@@ -361,7 +361,7 @@ TEST_F(JewelBoard, ASolvedBoardShowsItselfOpenAtOnceAndItsKeyOnlyWhileNotTaken) 
         GameHarness g;
         playOn(g, "main", [&](MyVar& v) {
             markSolved(v, 16);
-            if (taken) zeroFlag(v.ObjArr, 52);
+            if (taken) setZero(v.ObjArr, 52);
         });
         g.click("holder/dor/d5");
         Clip& b = g.at(kBoard);
