@@ -31,24 +31,18 @@ std::string walkthroughScript() {
     return ss.str();
 }
 
-// Every line of the output that is a dump (a tree has children instead).
+// The dumps a run printed, in order (trees have children instead).
 std::vector<nlohmann::json> dumps(const std::string& out) {
     std::vector<nlohmann::json> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
+    for (auto& j : printedLines(out))
         if (j.is_object() && j.contains("MyVar")) found.push_back(std::move(j));
-    }
     return found;
 }
 
 nlohmann::json lastTree(const std::string& out) {
     nlohmann::json tree;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
+    for (auto& j : printedLines(out))
         if (j.is_object() && j.contains("children")) tree = std::move(j);
-    }
     return tree;
 }
 
@@ -120,10 +114,9 @@ void expectFinalPage(const nlohmann::json& d, const nlohmann::json& tree) {
     const int seconds = a["timerunss"].get<int>();
     EXPECT_GT(seconds, 0);
     EXPECT_EQ(a["score"], 7 * seconds);
-    std::string shown;
-    for (const auto& k : tree["children"])
-        if (k["name"] == "total_txt") shown = k.value("text", "");
-    EXPECT_EQ(shown, std::to_string(a["score"].get<int>()));
+    const nlohmann::json* shown = treeClip(tree, {"total_txt"});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->value("text", ""), std::to_string(a["score"].get<int>()));
 }
 
 TEST(Walkthrough, TheWholeLevelPlaysFromTheInstructionPageToTheFinalPage) {
