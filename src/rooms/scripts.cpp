@@ -6,10 +6,7 @@
 namespace kh {
 
 void registerRoomScripts(Game& game) {
-    for (auto& row : roomViewTable()) {
-        const RoomViewRow* r = &row;
-        game.scene.registerScript(row.className, [&game, r] { return std::make_unique<RoomView>(game, *r); });
-    }
+    game.registerRows<RoomView>(roomViewTable());
     game.registerScript(kHolderClass, [&game](Clip& holder, int frame) {
         if (frame == 1) game.ads->holderEntry(holder);
     });

@@ -71,6 +71,16 @@ public:
 
     void registerScript(const std::string& className, FrameScript::Fn fn);
 
+    // One script class for every row of a table: each row names its clip class
+    // and the behaviour is built with that row.
+    template <class Behaviour, class Rows>
+    void registerRows(const Rows& rows) {
+        for (const auto& row : rows) {
+            const auto* r = &row;
+            scene.registerScript(row.className, [this, r] { return std::make_unique<Behaviour>(*this, *r); });
+        }
+    }
+
     // Handlers the controller registers on the loader's entry.
     struct Lifecycle {
         std::function<void()> onActivate, onResume, onDeactivate;
