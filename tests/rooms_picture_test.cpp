@@ -98,8 +98,12 @@ struct PictureRow {
     int wall = 0;                   // frame of the top-level clip
     std::vector<std::string> taps;  // hotspots clicked in turn to open the close-up
     std::int64_t inspected = 0;     // item whose inspection page is open (0: none)
-    std::string fixture;            // moved to `frame` (empty: as it comes)
-    int frame = 0;
+    std::vector<std::int64_t> held;  // the strip, when more than the inspected item
+    struct Move {
+        std::string path;  // a fixture, or a part of one
+        int frame;
+    };
+    std::vector<Move> moves;  // in turn, after opening
 };
 
 void PrintTo(const PictureRow& r, std::ostream* os) { *os << r.name; }
@@ -122,22 +126,31 @@ std::string rowName(std::string s) {
     return s;
 }
 
-// A row for the open state, then one per later frame of every fixture in it.
-void addStates(std::vector<PictureRow>& rows, PictureRow open, const ClipClass& shown, int shownFrame,
-               const std::string& path) {
+// One row per later frame of every fixture shown, and of every part of a
+// fixture on each frame the part stands on (a screw of a plate, a dial of a lock).
+void addLaterFrames(std::vector<PictureRow>& rows, const PictureRow& at, const ClipClass& shown, int shownFrame,
+                    const std::string& path, int depth) {
     const ContentLibrary& lib = realContent();
-    rows.push_back(open);
     for (auto& def : shown.children) {
         if (!def.existsOn(shownFrame) || def.name == "holder") continue;
         const ClipClass& k = lib.get(def.className);
-        for (int f = 2; f <= k.frames; ++f) {
-            PictureRow r = open;
-            r.fixture = path + def.name;
-            r.frame = f;
-            r.name = rowName(open.name + "_" + def.name + "_f" + std::to_string(f));
-            rows.push_back(r);
+        for (int f = 1; f <= k.frames; ++f) {
+            PictureRow r = at;
+            r.name = rowName(at.name + "_" + def.name + "_f" + std::to_string(f));
+            if (f > 1) {
+                r.moves.push_back({path + def.name, f});
+                rows.push_back(r);
+            }
+            if (depth > 1) addLaterFrames(rows, r, k, f, path + def.name + "/", depth - 1);
         }
     }
+}
+
+// A row for the open state, then one per later frame of every fixture in it.
+void addStates(std::vector<PictureRow>& rows, const PictureRow& open, const ClipClass& shown, int shownFrame,
+               const std::string& path) {
+    rows.push_back(open);
+    addLaterFrames(rows, open, shown, shownFrame, path, 2);
 }
 
 // Every close-up of a view, and the close-ups of the views nested in them.
@@ -166,6 +179,10 @@ std::vector<PictureRow> pictureRows() {
         base.wall = wall;
         base.name = "wall" + std::to_string(wall);
         rows.push_back(base);
+        PictureRow full = base;
+        full.name += "_stripFull";
+        for (std::int64_t id = 1; id <= 52; ++id) full.held.push_back(id);
+        rows.push_back(full);
         std::string view = viewClassOn(top, "holder", wall);
         if (!view.empty()) addCloseUps(rows, base, view, "holder/dor");
     }
@@ -200,6 +217,10 @@ TEST_P(ClosePicture, WhatReactsToATapStandsOnStageIsReachedAndShowsItsWords) {
         open = view->mclip();
         ASSERT_NE(open, nullptr) << tap << " opens no close-up";
     }
+    if (!row.held.empty()) {
+        h.rec().array = row.held;
+        h.controller().loopFun();
+    }
     if (row.inspected) {
         h.rec().array = {row.inspected};
         h.controller().loopFun();
@@ -207,12 +228,14 @@ TEST_P(ClosePicture, WhatReactsToATapStandsOnStageIsReachedAndShowsItsWords) {
         ASSERT_GT(h.at("panel").currentFrame(), 1) << "the page does not open";
         open = &h.at("panel");
     }
-    if (!row.fixture.empty()) {
-        // Kept alive: a last frame may take the fixture off the stage.
-        std::shared_ptr<Clip> fixture = h.at(row.fixture).shared_from_this();
-        fixture->gotoAndStop(row.frame);
+    std::vector<std::shared_ptr<Clip>> kept;  // a last frame may take a fixture off the stage
+    for (auto& move : row.moves) {
+        Clip* c = h.top().find(move.path);
+        ASSERT_NE(c, nullptr) << move.path << " is not there";
+        kept.push_back(c->shared_from_this());
+        c->gotoAndStop(move.frame);
         // A fixture that fills the close-up (a lock's own close-up) is what the player looks at.
-        if (fixture->onStage() && covers(fixture->stageBounds(), open->stageBounds())) open = fixture.get();
+        if (c->onStage() && covers(c->stageBounds(), open->stageBounds())) open = c;
     }
     auto problems = stageProblems(h.game->scene, *open);
     std::ostringstream all;

@@ -172,9 +172,23 @@ inline std::vector<std::string> stageProblems(const Scene& scene, const Clip& op
             if (std::find(reactive.begin(), reactive.end(), c) == reactive.end()) continue;
             if (overlap(b, openArea)) continue;
         }
+        // Taps on the part of it on the stage: what they reach instead.
+        Rect seen = intersection(b, stage);
+        constexpr int kSamples = 9;
+        bool reached = false, takenByArmed = false;
+        for (int n = 0; n < kSamples * kSamples && !reached; ++n) {
+            double x = seen.x + seen.w * ((n % kSamples) + 0.5) / kSamples;
+            double y = seen.y + seen.h * ((n / kSamples) + 0.5) / kSamples;
+            const Clip* t = scene.hitTest(x, y);
+            reached = inSubtree(t, *c);
+            for (const Clip* k = t; k && !takenByArmed; k = k->parent())
+                takenByArmed = std::find(armed.begin(), armed.end(), k) != armed.end();
+        }
+        // Sticking out of the stage under plain art that takes its taps: scrolled
+        // out of view (the next page of the strip under its foot).
+        if (!covers(stage, b) && !reached && !takenByArmed) continue;
         if (!covers(stage, b)) problems.push_back(who + " stands off the stage at " + describe(b));
-        if (std::find(reactive.begin(), reactive.end(), c) == reactive.end())
-            problems.push_back(who + ": no tap on it reaches it");
+        if (!reached) problems.push_back(who + ": no tap on it reaches it");
         std::set<std::size_t> mine;
         for (std::size_t i = 0; i < items.size(); ++i)
             if (inSubtree(drawer[i], *c)) mine.insert(i);

@@ -47,6 +47,11 @@ std::vector<StageCase> stageCases() {
         {"wordsBesideOtherWords",
          R"({"name": "caption", "x": 100, "y": 170, "art": [{"text": "a caption", "box": [0, 0, 120, 20], "size": 14, "hit": false}]})",
          100, kWordsButton, ""},
+        {"scrolledOutUnderPlainArtThatTakesItsTaps",
+         R"({"name": "foot", "x": 730, "y": 90, "art": [{"rect": [0, 0, 70, 80], "fill": "#202020"}]})", 740,
+         kWordsButton, ""},
+        {"offTheEdgeAndCoveredByAnotherButton",
+         R"({"name": "other", "class": "Other", "x": 730, "y": 90})", 740, kWordsButton, "stands off the stage"},
         {"noWords", "", 100, kBareButton, "shows no words of its own"},
         {"inputHeldBack", "", 100, kBareButton, "", true},
     };
@@ -59,7 +64,8 @@ TEST_P(StageCheck, FindsWhatAPlayerWouldFindWrong) {
     std::string others = *c.others ? std::string(", ") + c.others : "";
     std::string json = R"({"classes": [{"name": "Stage", "art": [{"rect": [0, 0, 800, 480], "hit": false}], "children": [
         {"name": "button", "x": )" + std::to_string(c.buttonX) + R"(, "y": 100, "art": )" + c.buttonArt + "}" +
-                       others + "]}]}";
+                       others + R"(]}, {"name": "Other", "art": [{"rect": [0, 0, 70, 80], "fill": "#202020"},
+        {"text": "other", "box": [0, 0, 70, 20], "size": 14}]}]})";
     ContentLibrary lib;
     lib.loadText(json, "stage.json");
     lib.validate();
@@ -67,6 +73,7 @@ TEST_P(StageCheck, FindsWhatAPlayerWouldFindWrong) {
     Clip& stage = scene.start("Stage");
     stage.mouseChildren = !c.holdInput;
     stage.need("button").onClick = [](Clip&) {};
+    if (Clip* other = stage.child("other")) other->onClick = [](Clip&) {};
     auto problems = stageProblems(scene, stage);
     std::string all;
     for (auto& p : problems) all += p + "\n";
@@ -75,7 +82,7 @@ TEST_P(StageCheck, FindsWhatAPlayerWouldFindWrong) {
         return;
     }
     EXPECT_NE(all.find(c.expected), std::string::npos) << all;
-    for (auto& p : problems) EXPECT_EQ(p.rfind("button", 0), 0u) << "names the clip: " << all;
+    EXPECT_EQ(problems[0].rfind("button", 0), 0u) << "names the clip: " << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StageCheck, ::testing::ValuesIn(stageCases()),
