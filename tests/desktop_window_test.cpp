@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +272,27 @@ TEST_F(Window, ScriptPlaysThroughTheWindowsOwnInput) {
     EXPECT_EQ(5, j["frame"]);
     EXPECT_TRUE(j["active"]);
     EXPECT_FALSE(s.active()) << "closed";
+}
+
+TEST_F(Window, TheWholeLevelPlaysThroughTheWindowsOwnInput) {
+    // The walkthrough's taps arrive as mouse events, each handled before the
+    // next line looks for its target, as the headless runner's do.
+    WindowOptions o;
+    o.dataDir = ":memory:";
+    o.vsync = false;
+    std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
+    ASSERT_TRUE(in) << "walkthrough script missing";
+    for (std::string line; std::getline(in, line);) o.script.push_back(line);
+    testing::internal::CaptureStderr();
+    WindowSession s(o, trace);
+    int turns = 0;
+    while (s.step(500) && ++turns < 5000 && s.game().scene.root().currentLabel() != "finalpages") {
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("line "), std::string::npos) << err;
+    EXPECT_EQ("finalpages", s.game().scene.root().currentLabel());
+    EXPECT_EQ(s.game().MyVar.PuzzleArr.size(), 18u);
+    for (std::size_t p = 1; p <= 17; ++p) EXPECT_TRUE(s.game().MyVar.PuzzleArr.done(p)) << "puzzle " << p;
 }
 
 TEST_F(Window, BadScriptLineEndsTheSessionNamingTheLine) {

@@ -140,9 +140,13 @@ int WindowSession::run() {
     return exitCode_;
 }
 
-bool WindowSession::step(std::int64_t elapsedMs) {
+void WindowSession::handlePending() {
     SDL_Event e;
     while (!over_ && SDL_PollEvent(&e)) handle(e);
+}
+
+bool WindowSession::step(std::int64_t elapsedMs) {
+    handlePending();
     if (over_) return false;
     if (elapsedMs > 0) game_->advance(elapsedMs);
     runScript();
@@ -259,6 +263,9 @@ void WindowSession::runScript() {
         std::size_t n = scriptPos_++;
         try {
             scriptCommand(options_.script[n]);
+            // What the line sent arrives before the next line looks for its target,
+            // as a player's tap lands before the next one is aimed.
+            handlePending();
         } catch (const ScriptError& e) {
             std::cerr << "line " << n + 1 << ": " << e.what() << "\n";
             exitCode_ = 2;

@@ -80,6 +80,7 @@ public:
     // the picture if it changed. False once the session is over.
     bool step(std::int64_t elapsedMs);
     void handle(const SDL_Event& e);
+    void handlePending();  // every event waiting in the queue, handled now
 
     Game& game() { return *game_; }
     SimulatedAdService& ads() { return *ads_; }
