@@ -27,18 +27,41 @@ namespace kh::test {
 
 inline constexpr double kStageWidth = 800, kStageHeight = 480;
 
+#ifdef KEYHOLE_STAGE_CHECK_FONT
+// The window's font at each pixel size, closed again when the program ends.
+class MeasuringFonts {
+public:
+    TTF_Font* at(int px) {
+        if (path_.empty()) return nullptr;
+        // Our own hold on the font library (it counts its users).
+        if (!opened_) {
+            if (TTF_Init() != 0) return nullptr;
+            opened_ = true;
+        }
+        TTF_Font*& f = fonts_[px];
+        if (!f) f = TTF_OpenFont(path_.c_str(), px);
+        return f;
+    }
+    ~MeasuringFonts() {
+        for (auto& [px, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+        if (opened_) TTF_Quit();
+    }
+
+private:
+    std::string path_ = desktop::findFont();
+    std::map<int, TTF_Font*> fonts_;
+    bool opened_ = false;
+};
+#endif
+
 // The words' own width at a pixel size: measured with the window's font when
 // there is one, else a generous average.
 inline double wordsWidth(const std::string& words, int px) {
 #ifdef KEYHOLE_STAGE_CHECK_FONT
-    static const std::string path = desktop::findFont();
-    static std::map<int, TTF_Font*> fonts;
-    if (!path.empty() && (TTF_WasInit() || TTF_Init() == 0)) {
-        TTF_Font*& f = fonts[px];
-        if (!f) f = TTF_OpenFont(path.c_str(), px);
-        int w = 0, h = 0;
-        if (f && TTF_SizeUTF8(f, words.c_str(), &w, &h) == 0) return w;
-    }
+    static MeasuringFonts fonts;
+    int w = 0, h = 0;
+    if (TTF_Font* f = fonts.at(px); f && TTF_SizeUTF8(f, words.c_str(), &w, &h) == 0) return w;
 #endif
     return 0.6 * px * static_cast<double>(words.size());
 }
