@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -366,6 +367,41 @@ TEST(Sound, MissingSoundFileIsNamedOnceAndTheGameGoesOn) {
 
 // The synthesised sounds: present, audible, of a sensible length, and the
 // music starts and ends quietly so that its loop does not click.
+// The sound files as written at build time: RIFF chunks, 16-bit PCM samples.
+struct Wav {
+    bool ok = false;
+    int channels = 0, rate = 0;
+    std::vector<Sint16> samples;
+};
+
+Wav readWav(const std::string& path) {
+    Wav w;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                                                  static_cast<unsigned char>(bytes[at + 1]) << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return w;
+    bool format = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        std::string id = bytes.substr(at, 4);
+        std::size_t size = u32(at + 4), body = at + 8;
+        if (body + size > bytes.size()) return w;
+        if (id == "fmt " && size >= 16) {
+            format = u16(body) == 1 && u16(body + 14) == 16;  // PCM, 16 bits
+            w.channels = static_cast<int>(u16(body + 2));
+            w.rate = static_cast<int>(u32(body + 4));
+        } else if (id == "data" && format) {
+            w.samples.resize(size / 2);
+            for (std::size_t i = 0; i < w.samples.size(); ++i)
+                w.samples[i] = static_cast<Sint16>(u16(body + 2 * i));
+            w.ok = true;
+        }
+        at = body + size + (size & 1);
+    }
+    return w;
+}
+
 TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
     struct Expect {
         const char* name;
@@ -374,14 +410,13 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
     for (auto e : {Expect{"bgSound", 8, 60}, Expect{"Button", 0.03, 0.5}, Expect{"click", 0.01, 0.3},
                    Expect{"object", 0.1, 1.5}}) {
         std::string path = defaultSoundDir() + "/" + e.name + ".wav";
-        SDL_AudioSpec spec;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << path << ": " << SDL_GetError();
-        ASSERT_EQ(AUDIO_S16LSB, spec.format);
-        auto* s = reinterpret_cast<Sint16*>(buf);
-        size_t n = len / 2 / spec.channels;
-        double seconds = static_cast<double>(n) / spec.freq;
+        Wav wav = readWav(path);
+        ASSERT_TRUE(wav.ok) << path << " is not a 16-bit PCM WAV file";
+        ASSERT_GT(wav.channels, 0) << path;
+        const std::vector<Sint16>& s = wav.samples;
+        std::size_t len = s.size() * 2;
+        size_t n = s.size() / wav.channels;
+        double seconds = static_cast<double>(n) / wav.rate;
         EXPECT_GE(seconds, e.minSeconds) << e.name;
         EXPECT_LE(seconds, e.maxSeconds) << e.name;
         int peak = 0;
@@ -391,7 +426,6 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
             EXPECT_LT(std::abs(static_cast<int>(s[0])), 500);
             EXPECT_LT(std::abs(static_cast<int>(s[len / 2 - 1])), 500);
         }
-        SDL_FreeWAV(buf);
     }
 }
 

@@ -18,7 +18,6 @@ using fixture::hit;
 using fixture::obj;
 using fixture::opened;
 
-void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
 
 struct Step {
     std::int64_t item;  // 0: an opener, no item

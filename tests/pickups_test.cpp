@@ -10,9 +10,7 @@
 namespace kh::test {
 namespace {
 
-int frameOf(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
 
-void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
 
 // Where an object lies and how a player reaches it.
 struct ObjectCase {
@@ -91,7 +89,7 @@ TEST_P(EveryPickup, TheObjectIsFoundAndTakenIntoTheFirstSlot) {
 TEST_P(EveryPickup, ATakenObjectNeverComesBackAfterAContinue) {
     const ObjectCase& c = GetParam();
     GameHarness g;
-    continueOn(g, frameOf(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
         setZero(v.ObjArr, c.object);
         for (int t : c.takenBefore) setZero(v.ObjArr, t);
         v.TopCount = c.opens.front();

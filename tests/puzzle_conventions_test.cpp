@@ -15,7 +15,6 @@ namespace {
 
 using namespace puzzle;
 
-int frameOf(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
 
 // --- The catalogue ---
 
@@ -142,7 +141,6 @@ protected:
         for (const PuzzleRow* r : {&rowB, &rowA})
             h.game->scene.registerScript(r->className, [this, r] { return std::make_unique<OneButtonPuzzle>(*h.game, *r); });
     }
-    void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
     void prerequisitesB() {
         setZero(h.rec().openArr, 14);
         setZero(h.rec().openArr, 13);
@@ -245,7 +243,7 @@ TEST_F(PuzzleConventions, ARewardRefusedByAFullStripStaysOffered) {
 }
 
 TEST_F(PuzzleConventions, ASolvedPuzzleShowsItsLastFrameAtOnceOnEveryShowing) {
-    continueOn(h, frameOf("f2"), [&](MyVar& v) {
+    continueOn(h, wallFrame("f2"), [&](MyVar& v) {
         v.PuzzleArr.set(6, std::string("Done"));
         setZero(v.ObjArr, 27);
     });

@@ -19,8 +19,6 @@ using fixture::Flag;
 using fixture::hit;
 using fixture::opened;
 
-int frameOf(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
-void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
 
 const std::string kPlate = "holder/dor/m6/screw_plate";
 const std::string kBox = "holder/dor/m4/screw_box";
@@ -132,7 +130,7 @@ TEST_P(EveryPlateScrew, AfterAContinueAFreedScrewWaitsToBeTakenAndATakenOneStays
     for (bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "taken" : "freed");
         GameHarness g;
-        continueOn(g, frameOf("f10"), [&](MyVar& v) {
+        continueOn(g, wallFrame("f10"), [&](MyVar& v) {
             GetParam().use.clear(v);
             if (taken) setZero(v.ScrewArr, GetParam().place);
             v.TopCount = 6;
@@ -403,7 +401,7 @@ class ScrewsAfterAContinue : public ::testing::TestWithParam<RestoreCase> {};
 TEST_P(ScrewsAfterAContinue, EveryClipShowsWhatTheRecordSaysAtOnce) {
     const RestoreCase& c = GetParam();
     GameHarness g;
-    continueOn(g, frameOf(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
         c.setup(v);
         v.TopCount = c.closeUp;
     });

@@ -17,8 +17,6 @@ using fixture::Flag;
 using fixture::hit;
 using fixture::opened;
 
-int frameOf(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
-void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }
 
 struct SpotCase {
     const char* name;
@@ -137,7 +135,7 @@ class EveryReachableSpot : public ::testing::TestWithParam<SpotCase> {};
 TEST_P(EveryReachableSpot, AfterAContinueAServedSpotShowsItselfServedAtOnce) {
     const SpotCase& c = GetParam();
     GameHarness g;
-    continueOn(g, frameOf(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
         c.use.clear(v);
         FlagList& l = v.MArrN(c.list ? c.list : 1);
         if (c.list && c.inPlayAfterUse) l.set(l.size(), Scalar{std::in_place_type<std::int64_t>, c.hotspot});
@@ -375,7 +373,7 @@ TEST(UseSpotsContinue, AnUnlockedPassageIsOpenOnTheWallAfterAContinue) {
                                  PassageCase{"f1", "holder/dor/m3", 6, 5, "f8"}}) {
         SCOPED_TRACE(c.leadsTo);
         GameHarness h;
-        continueOn(h, frameOf(c.wall), [&](MyVar& v) { setZero(v.HitArr, c.lockItem); });
+        continueOn(h, wallFrame(c.wall), [&](MyVar& v) { setZero(v.HitArr, c.lockItem); });
         EXPECT_EQ(h.at(c.door).currentFrame(), c.openFrame);
         EXPECT_TRUE(h.controller().inputEnabled());
         h.click(c.door + "/mc");

@@ -26,7 +26,7 @@ file(GLOB KEYHOLE_WEB_SOURCES CONFIGURE_DEPENDS frontends/web/*.cpp)
 file(GLOB KEYHOLE_DISPLAY_SOURCES CONFIGURE_DEPENDS frontends/display/*.cpp)
 file(GLOB KEYHOLE_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
 add_executable(keyhole_web ${KEYHOLE_WEB_SOURCES} ${KEYHOLE_DISPLAY_SOURCES} frontends/sounds/synth.cpp
-                           frontends/headless/inspect.cpp)
+                           frontends/headless/game_view.cpp)
 target_include_directories(keyhole_web PRIVATE frontends)
 target_link_libraries(keyhole_web PRIVATE keyhole_core)
 set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
