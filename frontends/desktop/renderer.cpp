@@ -65,7 +65,8 @@ std::string findFont() {
     return {};
 }
 
-Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : r_(renderer), fontPath_(std::move(fontPath)) {
+Painter::Painter(SDL_Renderer* renderer, std::string fontPath)
+    : r_(renderer), fontPath_(std::move(fontPath)), pictures_(renderer) {
     if (!TTF_WasInit() && TTF_Init() != 0) fontPath_.clear();
 }
 
@@ -86,6 +87,7 @@ void Painter::paint(const std::vector<DrawItem>& items, double stageWidth, doubl
         switch (d.kind) {
             case DrawItem::Kind::Shape:
                 if (d.shape->kind == Shape::Kind::Text) text(d);
+                else if (d.shape->kind == Shape::Kind::Image) picture(d);
                 else shape(d);
                 break;
             case DrawItem::Kind::Glow: glow(d.box); break;
@@ -160,6 +162,50 @@ void Painter::text(const DrawItem& d) {
     SDL_SetTextureColorMod(img->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(img->texture, c.a);
     SDL_RenderCopyF(r_, img->texture, nullptr, &dst);
+}
+
+namespace {
+
+// The pixel size to rasterise a picture at so that it is sharp in both
+// directions of its box on the output (the stage may be stretched).
+void rasterSize(const Shape& sh, double boxW, double boxH, int& w, int& h) {
+    double iw = sh.imageWidth > 0 ? sh.imageWidth : sh.w, ih = sh.imageHeight > 0 ? sh.imageHeight : sh.h;
+    double scale = std::max(boxW / iw, boxH / ih);
+    scale = std::min(scale, 4096.0 / std::max(iw, ih));
+    w = std::max(1, static_cast<int>(std::ceil(iw * scale - 1e-6)));
+    h = std::max(1, static_cast<int>(std::ceil(ih * scale - 1e-6)));
+}
+
+}  // namespace
+
+void Painter::picture(const DrawItem& d) {
+    const Shape& sh = *d.shape;
+    double x = (d.ox + sh.x * d.s) * sx_, y = (d.oy + sh.y * d.s) * sy_;
+    double w = sh.w * d.s * sx_, h = sh.h * d.s * sy_;
+    int a = static_cast<int>(std::lround(std::clamp(d.alpha, 0.0, 1.0) * 255));
+    if (w < 0.5 || h < 0.5 || a == 0) return;
+    int pw = 0, ph = 0;
+    rasterSize(sh, w, h, pw, ph);
+    SDL_Texture* tex = pictures_.get(sh.image, pw, ph);
+    if (!tex) return;
+    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
+    SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+}
+
+void Painter::prefetch(const Scene& scene, int outputWidth, int outputHeight) {
+    double sx = scene.width > 0 ? outputWidth / scene.width : 1, sy = scene.height > 0 ? outputHeight / scene.height : 1;
+    std::vector<PictureCache::Want> wants;
+    std::size_t planned = 0;
+    for (const display::PictureUse& use : display::picturesAhead(scene)) {
+        int pw = 0, ph = 0;
+        rasterSize(*use.shape, use.w * sx, use.h * sy, pw, ph);
+        planned += static_cast<std::size_t>(pw) * ph * 4;
+        // Past half the cache, prefetching would only push out what is shown.
+        if (planned > (96u << 20)) break;
+        wants.push_back({use.shape->image, pw, ph});
+    }
+    pictures_.prefetch(wants);
 }
 
 void Painter::label(const std::string& words, double x, double y, double w, double h, double size, SDL_Color c) {
@@ -309,6 +355,7 @@ SurfacePtr renderPicture(const Scene& scene, int width, int height, const Displa
     }
     {
         Painter painter(r, fontPath);
+        painter.setArtDirectory(scene.content().artDirectory());
         painter.paint(displayList(scene, options), scene.width, scene.height);
         SDL_RenderPresent(r);
     }

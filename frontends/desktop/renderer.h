@@ -17,6 +17,7 @@
 #include "platform/content.h"
 #include "platform/scene.h"
 #include "display/display_list.h"
+#include "desktop/picture_cache.h"
 
 namespace kh::desktop {
 
@@ -43,6 +44,12 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     bool hasFont() const { return !fontPath_.empty(); }
+    // Where the content's pictures are read from (the content's art directory).
+    void setArtDirectory(const std::string& dir) { pictures_.setDirectory(dir); }
+    // Rasterises, off the frame loop, the pictures the scene may show soon
+    // (the wall shown first), at the output size of the next paint.
+    void prefetch(const Scene& scene, int outputWidth, int outputHeight);
+    PictureCache& pictures() { return pictures_; }
     // Clears the output and draws the items over it, the stage stretched to
     // the renderer's output size.
     void paint(const std::vector<DrawItem>& items, double stageWidth, double stageHeight);
@@ -55,6 +62,7 @@ private:
     };
     void shape(const DrawItem& item);
     void text(const DrawItem& item);
+    void picture(const DrawItem& item);
     void glow(const Rect& box);
     void outline(const Rect& box);
     void banner(const Rect& box, bool fullScreen);
@@ -71,6 +79,7 @@ private:
     std::unordered_map<std::string, TextImage> images_;
     std::list<std::string> recent_;  // most recently used first
     double sx_ = 1, sy_ = 1;
+    PictureCache pictures_;
 };
 
 // A picture of the scene as the window would show it, drawn by the software

@@ -1,5 +1,7 @@
 #include "desktop/window.h"
 
+#include "display/display_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -105,6 +107,7 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     if (font.empty())
         std::cerr << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
     painter_ = std::make_unique<Painter>(renderer_, font);
+    painter_->setArtDirectory(game_->scene.content().artDirectory());
     game_->start();
 }
 
@@ -173,6 +176,16 @@ bool WindowSession::step(std::int64_t elapsedMs) {
 }
 
 void WindowSession::present() {
+    // Pictures the next taps may show are rasterised off the frame loop:
+    // asked for whenever the screen or the window size changes.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    int frame = game_->scene.started() ? game_->scene.root().currentFrame() : 0;
+    if (frame != prefetchedFrame_ || ow != prefetchedW_ || oh != prefetchedH_) {
+        painter_->prefetch(game_->scene, ow, oh);
+        prefetchedFrame_ = frame, prefetchedW_ = ow, prefetchedH_ = oh;
+    }
+    painter_->pictures().upload();
     auto items = displayList(game_->scene, {outlines_, ads_.get()});
     std::uint64_t fp = fingerprint(items);
     if (!exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
@@ -355,9 +368,12 @@ void WindowSession::scriptCommand(const std::string& raw) {
     } else if (cmd == "dump") {
         args(0);
         trace_ << dump().dump() << std::endl;
+    } else if (cmd == "display") {
+        args(0);
+        trace_ << display::seenJson(displayList(game_->scene, {false, ads_.get()}), game_->scene.width, game_->scene.height).dump() << std::endl;
     } else {
         throw ScriptError("unknown command " + cmd + " (the window plays wait, press, click, tap, key, background, "
-                          "foreground, quit and dump)");
+                          "foreground, quit, dump and display)");
     }
 }
 

@@ -118,6 +118,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    int prefetchedFrame_ = -1, prefetchedW_ = 0, prefetchedH_ = 0;  // what the pictures were last asked for
     bool active_ = false;
     bool outlines_ = false;
     bool over_ = false;

@@ -11,6 +11,7 @@ const char* shapeKind(Shape::Kind k) {
         case Shape::Kind::Ellipse: return "ellipse";
         case Shape::Kind::Text: return "text";
         case Shape::Kind::Line: return "line";
+        case Shape::Kind::Image: return "image";
     }
     return "rect";
 }
@@ -47,11 +48,42 @@ nlohmann::json toJson(const std::vector<DrawItem>& items) {
         if (sh.stroke) j["stroke"] = colour(*sh.stroke);
         j["sw"] = sh.strokeWidth;
         if (sh.kind == Shape::Kind::Rect && sh.radius > 0) j["r"] = sh.radius;
+        if (sh.kind == Shape::Kind::Image) j["src"] = sh.image;
         if (sh.kind == Shape::Kind::Text) {
             j["text"] = d.text;
             j["size"] = sh.size;
             j["align"] = sh.align;
         }
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+nlohmann::json seenJson(const std::vector<DrawItem>& items, double stageWidth, double stageHeight) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const DrawItem& d : items) {
+        nlohmann::json j;
+        if (d.kind != DrawItem::Kind::Shape || !d.shape) {
+            j["kind"] = itemKind(d.kind);
+            j["box"] = {d.box.x, d.box.y, d.box.w, d.box.h};
+        } else {
+            const Shape& sh = *d.shape;
+            bool painted = sh.kind == Shape::Kind::Image || sh.kind == Shape::Kind::Text || sh.fill || sh.stroke;
+            if (!painted) continue;
+            j["kind"] = sh.kind == Shape::Kind::Image ? "picture" : shapeKind(sh.kind);
+            if (sh.kind == Shape::Kind::Line)
+                j["box"] = {d.ox + sh.x * d.s, d.oy + sh.y * d.s, (sh.w - sh.x) * d.s, (sh.h - sh.y) * d.s};
+            else
+                j["box"] = {d.ox + sh.x * d.s, d.oy + sh.y * d.s, sh.w * d.s, sh.h * d.s};
+            if (sh.kind == Shape::Kind::Image) j["file"] = sh.image;
+            if (sh.kind == Shape::Kind::Text) j["text"] = d.text;
+        }
+        auto& b = j["box"];
+        double x = b[0], y = b[1], w = b[2], h = b[3];
+        if (w < 0) x += w, w = -w;
+        if (h < 0) y += h, h = -h;
+        if (x >= stageWidth || y >= stageHeight || x + w <= 0 || y + h <= 0) continue;
+        j["alpha"] = d.alpha;
         out.push_back(std::move(j));
     }
     return out;

@@ -1,6 +1,8 @@
 #include "display/display_list.h"
 
+#include <cmath>
 #include <functional>
+#include <set>
 
 #include "platform/sim_ads.h"
 
@@ -146,6 +148,56 @@ std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib) {
         return Rect{def.x + b.x * def.scale, def.y + b.y * def.scale, b.w * def.scale, b.h * def.scale};
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Collects the pictures of a class on every frame and of every class it may
+// place, at the scale the class is drawn at.
+class PictureWalk {
+public:
+    PictureWalk(const ContentLibrary& lib, std::vector<PictureUse>& out) : lib_(lib), out_(out) {}
+
+    void visit(const ClipClass& cls, double scale, const std::map<std::string, ChildOverride>& overrides) {
+        if (!visited_.insert(cls.name + "@" + std::to_string(scale)).second) return;
+        for (auto& layer : cls.art)
+            for (auto& sh : layer.shapes)
+                if (sh.kind == Shape::Kind::Image) add(sh, scale);
+        for (const ChildDef& def : cls.children) {
+            ChildDef d = def;
+            if (auto it = overrides.find(d.name); it != overrides.end()) d.apply(it->second);
+            if (const ClipClass* k = lib_.find(d.className)) visit(*k, scale * d.scale, d.overrides);
+        }
+    }
+
+private:
+    void add(const Shape& sh, double scale) {
+        double w = sh.w * scale, h = sh.h * scale;
+        std::string key = sh.image + "@" + std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h));
+        if (seen_.insert(key).second) out_.push_back({&sh, w, h});
+    }
+
+    const ContentLibrary& lib_;
+    std::vector<PictureUse>& out_;
+    std::set<std::string> visited_, seen_;
+};
+
+}  // namespace
+
+std::vector<PictureUse> picturesAhead(const Scene& scene) {
+    std::vector<PictureUse> out;
+    if (!scene.started()) return out;
+    const ContentLibrary& lib = scene.content();
+    PictureWalk walk(lib, out);
+    // What stands in the scene now (shown or hidden, on any of its frames) ...
+    scene.forEach([&](Clip& c) {
+        double x = 0, y = 0, s = 1;
+        c.stageTransform(x, y, s);
+        walk.visit(c.clipClass(), s, {});
+    });
+    // ... then everything else the level can show.
+    walk.visit(scene.root().clipClass(), 1, {});
+    return out;
 }
 
 std::uint64_t fingerprint(const std::vector<DrawItem>& items) {

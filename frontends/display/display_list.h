@@ -44,6 +44,16 @@ std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib);
 
 // What the scene shows now, back to front.
 std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& options = {});
+// A picture the scene may show, with the size of its box on the stage.
+struct PictureUse {
+    const Shape* shape = nullptr;
+    double w = 0, h = 0;
+};
+// Every picture the content places, each once per size: those of what is on
+// screen now first, then the rest of the level, so a renderer can rasterise
+// them ahead of need in a sensible order.
+std::vector<PictureUse> picturesAhead(const Scene& scene);
+
 // Changes whenever the picture would change.
 std::uint64_t fingerprint(const std::vector<DrawItem>& items);
 

@@ -1,5 +1,8 @@
 #include "headless/session.h"
 
+#include "display/display_json.h"
+#include "display/display_list.h"
+
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -151,6 +154,11 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
     } else if (cmd == "tree") {
         args(0);
         out << tree().dump() << "\n";
+    } else if (cmd == "display") {
+        args(0);
+        display::DisplayOptions shown;
+        shown.ads = dynamic_cast<SimulatedAdService*>(adService.get());
+        out << display::seenJson(display::displayList(game_->scene, shown), game_->scene.width, game_->scene.height).dump() << "\n";
     } else {
         throw ScriptError("unknown command " + cmd);
     }

@@ -2,7 +2,7 @@
 // A game run without a window, driven by a script of commands, one per line:
 //   wait MS | press TARGET | click TARGET | tap X Y | key back|menu|search
 //   background | foreground | network on|off | ads fill|fail|close
-//   quit | dump | tree
+//   quit | dump | tree | display
 // TARGET is a '/'-separated path from a clip on the top-level clip, or from
 // "@Class", the first instance of that class on screen.
 #include <iosfwd>

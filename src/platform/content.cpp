@@ -1,6 +1,7 @@
 #include "platform/content.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/svg_rules.h"
 
 namespace kh {
 namespace {
@@ -62,6 +65,15 @@ Shape parseShape(const json& j, const std::string& where) {
     } else if (j.contains("line")) {
         s.kind = Shape::Kind::Line;
         box("line");  // x1, y1, x2, y2 kept as x, y, w, h
+    } else if (j.contains("image")) {
+        s.kind = Shape::Kind::Image;
+        if (!j["image"].is_string()) fail(where, "\"image\" must be a file name under art/");
+        s.image = j["image"].get<std::string>();
+        if (!j.contains("box")) fail(where, "picture " + s.image + " needs \"box\"");
+        box("box");
+        if (s.w <= 0 || s.h <= 0) fail(where, "picture " + s.image + " needs a box of positive size");
+        s.hit = j.value("hit", false);  // a picture is decoration; hit shapes say what takes taps
+        return s;
     } else if (j.contains("text") || j.contains("bind")) {
         s.kind = Shape::Kind::Text;
         if (!j.contains("box")) fail(where, "a text shape needs \"box\"");
@@ -79,7 +91,7 @@ Shape parseShape(const json& j, const std::string& where) {
         s.hit = j.value("hit", false);  // text is decoration unless it says otherwise
         return s;
     } else {
-        fail(where, "unknown shape (expected rect, ellipse, line, text or bind): " + j.dump());
+        fail(where, "unknown shape (expected rect, ellipse, line, text, bind or image): " + j.dump());
     }
     if (j.contains("fill")) s.fill = parseColour(j["fill"], where);
     if (j.contains("stroke")) s.stroke = parseColour(j["stroke"], where);
@@ -101,7 +113,7 @@ void frameRange(const json& j, int& from, int& to, const std::string& where) {
     if (from < 1 || to < from) fail(where, "bad frame range " + j.dump());
 }
 
-std::vector<ArtLayer> parseArt(const json& j, const std::string& where) {
+std::vector<ArtLayer> parseArt(const json& j, const std::string& where, ContentLibrary& lib) {
     if (!j.is_array()) fail(where, "\"art\" must be a list");
     std::vector<ArtLayer> layers;
     ArtLayer everyFrame;
@@ -116,6 +128,9 @@ std::vector<ArtLayer> parseArt(const json& j, const std::string& where) {
         }
     }
     if (!everyFrame.shapes.empty()) layers.insert(layers.begin(), std::move(everyFrame));
+    for (auto& layer : layers)
+        for (auto& sh : layer.shapes)
+            if (sh.kind == Shape::Kind::Image) lib.checkPicture(sh, where);
     return layers;
 }
 
@@ -207,7 +222,7 @@ private:
                 c.labels[label] = frame.get<int>();
             }
         }
-        if (j.contains("art")) c.art = parseArt(j["art"], where);
+        if (j.contains("art")) c.art = parseArt(j["art"], where, lib_);
         if (j.contains("children")) {
             if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
             for (auto& ch : j["children"]) c.children.push_back(child(ch, c.name, where));
@@ -319,10 +334,61 @@ void ContentLibrary::loadText(const std::string& text, const std::string& source
     }
 }
 
+namespace {
+
+// A picture's name: a relative path of plain parts ending in .svg, so content
+// can never point outside the art directory.
+bool plainPictureName(const std::string& name) {
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".svg") != 0) return false;
+    if (name.front() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char ch : part)
+            if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.')) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ContentLibrary::checkPicture(Shape& shape, const std::string& where) {
+    const std::string& name = shape.image;
+    if (auto it = checkedPictures_.find(name); it != checkedPictures_.end()) {
+        shape.imageWidth = it->second.first;
+        shape.imageHeight = it->second.second;
+        return;
+    }
+    if (!plainPictureName(name)) fail(where, "picture \"" + name + "\": not a plain .svg name under art/");
+    if (artDir_.empty()) fail(where, "picture " + name + ": no art directory to read it from");
+    std::string path = artDir_ + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(where, "picture " + path + ": missing or unreadable");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    SvgFacts facts;
+    std::string broken = svgRuleBreak(ss.str(), facts);
+    if (!broken.empty()) fail(where, "picture " + path + ": " + broken);
+    checkedPictures_[name] = {facts.width, facts.height};
+    shape.imageWidth = facts.width;
+    shape.imageHeight = facts.height;
+}
+
+std::vector<std::string> ContentLibrary::pictures() const {
+    std::vector<std::string> out;
+    for (auto& [name, size] : checkedPictures_) out.push_back(name);
+    return out;
+}
+
 void ContentLibrary::loadDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) throw ContentError(dir + ": content directory not found");
+    setArtDirectory(dir + "/art");
     std::vector<fs::path> files;
     for (auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());

@@ -18,7 +18,7 @@ struct Colour {
 };
 
 struct Shape {
-    enum class Kind { Rect, Ellipse, Text, Line };
+    enum class Kind { Rect, Ellipse, Text, Line, Image };
     Kind kind = Kind::Rect;
     double x = 0, y = 0, w = 0, h = 0;
     std::optional<Colour> fill;
@@ -30,6 +30,8 @@ struct Shape {
     double size = 16;       // Text: font size
     std::string align = "center";  // Text: left, center, right
     bool hit = true;        // counts for hit-testing
+    std::string image;      // Image: SVG file under content/art/, stretched over the box
+    double imageWidth = 0, imageHeight = 0;  // Image: the picture's own size (its viewBox)
 };
 
 struct ArtLayer {
@@ -92,6 +94,16 @@ public:
     // in bounds, and classes do not contain themselves. Throws ContentError.
     void validate() const;
 
+    // Where pictures are read from; loadDirectory sets it to DIR/art. Without
+    // one, a class that places a picture is a load error.
+    void setArtDirectory(std::string dir) { artDir_ = std::move(dir); }
+    const std::string& artDirectory() const { return artDir_; }
+    // Reads and checks a picture once (every file placed is checked against
+    // the SVG rules); throws ContentError naming the file and where.
+    void checkPicture(Shape& shape, const std::string& where);
+    // Every picture file the content places, relative to the art directory.
+    std::vector<std::string> pictures() const;
+
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;  // throws ContentError
     const std::map<std::string, ClipClass>& classes() const { return classes_; }
@@ -100,6 +112,8 @@ public:
 
 private:
     std::map<std::string, ClipClass> classes_;
+    std::string artDir_;
+    std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
 };
 
 // Where the content directory is: KEYHOLE_CONTENT env, else the build's copy.
