@@ -69,6 +69,7 @@ SDL_Texture* PictureCache::get(const std::string& file, int w, int h) {
     if (auto it = textures_.find(k); it != textures_.end()) return it->second.texture;
     if (failed_.count(file)) return nullptr;
     std::string err;
+    ++onDemand_;
     SDL_Surface* s = rasterise(file, w, h, err);
     if (!s) {
         std::fprintf(stderr, "keyhole: picture %s\n", err.c_str());

@@ -42,6 +42,8 @@ public:
     bool idle();
 
     std::size_t bytes() const { return bytes_; }
+    // Pictures rasterised in the frame that needed them (not ahead of need).
+    int rasterisedOnDemand() const { return onDemand_; }
     std::size_t count() const { return textures_.size(); }
 
 private:
@@ -62,6 +64,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::list<std::string> recent_;  // most recently used first
     std::unordered_set<std::string> failed_;
+    int onDemand_ = 0;
 
     // Shared with the worker.
     std::mutex m_;
