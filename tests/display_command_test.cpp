@@ -30,8 +30,12 @@ TEST(DisplayCommand, PrintsWhatIsOnTheStageWithWordsPicturesAndAlpha) {
             EXPECT_TRUE(x < 800 && y < 480 && x + w > 0 && y + h > 0) << item.dump() << " lies off the stage";
             double a = item.at("alpha");
             EXPECT_TRUE(a > 0 && a <= 1) << item.dump();
-            if (kind == "text") EXPECT_FALSE(item.at("text").get<std::string>().empty()) << item.dump();
-            if (kind == "picture") EXPECT_NE(item.at("file").get<std::string>().find(".svg"), std::string::npos);
+            if (kind == "text") {
+                EXPECT_FALSE(item.at("text").get<std::string>().empty()) << item.dump();
+            }
+            if (kind == "picture") {
+                EXPECT_NE(item.at("file").get<std::string>().find(".svg"), std::string::npos);
+            }
         }
         EXPECT_TRUE(kinds.count("picture")) << "the interface is drawn with pictures";
     }
