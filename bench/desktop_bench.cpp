@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,7 @@ void BM_RenderBusiestScreen(benchmark::State& state) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface.get());
     {
         kh::desktop::Painter painter(r, kh::desktop::findFont());
+        painter.setArtDirectory(scene.content().artDirectory());
         for (auto _ : state) {
             painter.paint(kh::desktop::displayList(scene), scene.width, scene.height);
             SDL_RenderPresent(r);
@@ -155,6 +157,47 @@ void BM_RenderBusiestScreen(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(busiest.items);
 }
 BENCHMARK(BM_RenderBusiestScreen)->Unit(benchmark::kMicrosecond);
+
+// The first frame of the first wall with nothing rasterised yet (what a tap
+// would cost if pictures were drawn only when first shown), and the same frame
+// once the pictures were asked for ahead of need (what the window does).
+void firstPaint(benchmark::State& state, bool prefetched) {
+    static kh::HeadlessSession session{{"", ":memory:", "linux"}};
+    static bool walked = false;
+    if (!walked) {
+        std::istringstream walk("wait 7000\nclick play_btn\nwait 200\nclick next_btn\nwait 3000\n");
+        std::ostringstream out, err;
+        session.run(walk, out, err);
+        walked = true;
+    }
+    kh::Scene& scene = session.game().scene;
+    kh::desktop::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface.get());
+    std::string font = kh::desktop::findFont();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto painter = std::make_unique<kh::desktop::Painter>(r, font);
+            painter->setArtDirectory(scene.content().artDirectory());
+            if (prefetched) {
+                painter->prefetch(scene, 800, 480);
+                while (!painter->pictures().idle()) SDL_Delay(1);
+            }
+            state.ResumeTiming();
+            painter->pictures().upload(1 << 20);
+            painter->paint(kh::desktop::displayList(scene), scene.width, scene.height);
+            SDL_RenderPresent(r);
+            state.PauseTiming();
+            state.counters["rasterised_in_frame"] = painter->pictures().rasterisedOnDemand();
+        }
+        state.ResumeTiming();
+    }
+    SDL_DestroyRenderer(r);
+}
+void BM_FirstWallFirstFrameCold(benchmark::State& state) { firstPaint(state, false); }
+void BM_FirstWallFirstFramePrefetched(benchmark::State& state) { firstPaint(state, true); }
+BENCHMARK(BM_FirstWallFirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstWallFirstFramePrefetched)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the loop pays per frame when nothing moved: the list and its fingerprint.
 void BM_UnchangedFrameCheck(benchmark::State& state) {

@@ -100,8 +100,15 @@ inline bool isWords(const display::DrawItem& d) {
            (!d.shape->fill || d.shape->fill->a > 0) && d.alpha > 0.05;
 }
 
-// Art that hides what lies under it.
+// A picture drawn where the player can see it.
+inline bool isPicture(const display::DrawItem& d) {
+    return d.kind == display::DrawItem::Kind::Shape && d.shape->kind == Shape::Kind::Image && d.alpha > 0.05;
+}
+
+// Art that hides what lies under it. A picture counts with its whole box:
+// words must not sit under one even where it happens to be see-through.
 inline bool isOpaqueArt(const display::DrawItem& d) {
+    if (isPicture(d)) return d.alpha >= 0.8;
     return d.kind == display::DrawItem::Kind::Shape && d.shape->kind != Shape::Kind::Text &&
            d.shape->kind != Shape::Kind::Line && d.shape->fill && d.shape->fill->a >= 200 && d.alpha >= 0.8;
 }
@@ -217,6 +224,11 @@ inline std::vector<std::string> stageProblems(const Scene& scene, const Clip& op
             if (inSubtree(drawer[i], *c)) mine.insert(i);
         int shown = 0;
         for (std::size_t i : mine) {
+            // A picture of its own shows what it is, as words would.
+            if (isPicture(items[i]) && overlap(shapeOnStage(items[i]), stage, 0)) {
+                ++shown;
+                continue;
+            }
             if (!isWords(items[i])) continue;
             // Words of a nested armed clip are judged with that clip.
             if (armedOwner(i) != c) {
@@ -248,7 +260,7 @@ inline std::vector<std::string> stageProblems(const Scene& scene, const Clip& op
             else
                 problems.push_back(who + ": \"" + items[i].text + "\" " + fault);
         }
-        if (shown == 0) problems.push_back(who + " shows no words of its own");
+        if (shown == 0) problems.push_back(who + " shows no picture and no words of its own");
     }
     return problems;
 }

@@ -2,7 +2,10 @@
 // one thing at a time that a player would find wrong with it (or would not).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/content.h"
@@ -26,6 +29,19 @@ void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 const char* kWordsButton = R"([{"rect": [0, 0, 120, 60], "fill": "#405070"},
                                {"text": "open me", "box": [0, 20, 120, 20], "size": 14}])";
 const char* kBareButton = R"([{"rect": [0, 0, 120, 60], "fill": "#405070"}])";
+const char* kPictureButton = R"([{"image": "lamp.svg", "box": [0, 0, 120, 60]}, {"rect": [10, 5, 100, 50], "hit": true}])";
+
+// The art directory of the small stage: one picture.
+std::string artDirectory() {
+    static const std::string dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("keyhole-stage-art-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        std::ofstream(d / "lamp.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 6" width="12" height="6">)"
+                                         R"(<rect width="12" height="6" fill="#c8963c"/></svg>)";
+        return d.string();
+    }();
+    return dir;
+}
 
 std::vector<StageCase> stageCases() {
     return {
@@ -52,7 +68,11 @@ std::vector<StageCase> stageCases() {
          kWordsButton, ""},
         {"offTheEdgeAndCoveredByAnotherButton",
          R"({"name": "other", "class": "Other", "x": 730, "y": 90})", 740, kWordsButton, "stands off the stage"},
-        {"noWords", "", 100, kBareButton, "shows no words of its own"},
+        {"noWords", "", 100, kBareButton, "shows no picture and no words of its own"},
+        {"aPictureShowsWhatItIs", "", 100, kPictureButton, ""},
+        {"wordsUnderAPicture",
+         R"({"name": "decor", "x": 130, "y": 110, "art": [{"image": "lamp.svg", "box": [0, 0, 60, 30]}]})", 100,
+         kWordsButton, "under the art of decor"},
         {"inputHeldBack", "", 100, kBareButton, "", true},
     };
 }
@@ -67,6 +87,7 @@ TEST_P(StageCheck, FindsWhatAPlayerWouldFindWrong) {
                        others + R"(]}, {"name": "Other", "art": [{"rect": [0, 0, 70, 80], "fill": "#202020"},
         {"text": "other", "box": [0, 0, 70, 20], "size": 14}]}]})";
     ContentLibrary lib;
+    lib.setArtDirectory(artDirectory());
     lib.loadText(json, "stage.json");
     lib.validate();
     Scene scene{lib};
