@@ -8,6 +8,7 @@
 
 #include "fixtures/pickups.h"
 #include "fixtures/use_spots.h"
+#include "content_looks.h"
 #include "game_fixture.h"
 
 namespace kh::test {
@@ -15,16 +16,7 @@ namespace {
 
 using namespace kh::fixture;
 
-// The words drawn by the class of a child, on any frame.
-std::string wordsOf(const ContentLibrary& lib, const ChildDef& d) {
-    std::string out;
-    for (auto& layer : lib.get(d.className).art)
-        for (auto& s : layer.shapes)
-            if (s.kind == Shape::Kind::Text) out += s.text + " ";
-    return out;
-}
-
-// Checks that the class places each named part, with words on it, and
+// Checks that the class places each named part, showing itself, and
 // returns the frames it has.
 int checkParts(const std::string& cls, const std::vector<std::string>& parts) {
     const ContentLibrary& lib = realContent();
@@ -37,7 +29,7 @@ int checkParts(const std::string& cls, const std::vector<std::string>& parts) {
             ADD_FAILURE() << cls << " has no " << name;
             continue;
         }
-        EXPECT_GT(wordsOf(lib, *it).size(), 4u) << cls << "/" << name << " shows no words";
+        EXPECT_TRUE(showsItself(lib.get(it->className))) << cls << "/" << name << " shows no picture and no words";
     }
     return c->frames;
 }

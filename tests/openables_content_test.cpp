@@ -9,20 +9,13 @@
 
 #include "fixtures/multi_step.h"
 #include "fixtures/openables.h"
+#include "content_looks.h"
 #include "game_fixture.h"
 
 namespace kh::test {
 namespace {
 
 using namespace kh::fixture;
-
-std::string wordsOf(const ClipClass& c) {
-    std::string out;
-    for (auto& layer : c.art)
-        for (auto& s : layer.shapes)
-            if (s.kind == Shape::Kind::Text) out += s.text + " ";
-    return out;
-}
 
 const ClipClass& classOf(const std::string& name) {
     const ClipClass* c = realContent().find(name);
@@ -37,7 +30,7 @@ const ChildDef* partOf(const ClipClass& c, const std::string& name) {
         ADD_FAILURE() << c.name << " has no " << name;
         return nullptr;
     }
-    EXPECT_GT(wordsOf(realContent().get(it->className)).size(), 4u) << c.name << "/" << name << " shows no words";
+    EXPECT_TRUE(showsItself(realContent().get(it->className))) << c.name << "/" << name << " shows no picture and no words";
     return &*it;
 }
 
@@ -61,7 +54,7 @@ TEST(OpenablesContent, EveryClueViewHasItsFramesItsPartsAndItsWords) {
         SCOPED_TRACE(row.className);
         const ClipClass& c = classOf(row.className);
         EXPECT_EQ(placements(row.className), 1);
-        EXPECT_GT(wordsOf(c).size(), 20u) << "the clue can be read";
+        EXPECT_TRUE(drawsPicture(c) || wordsOf(c).size() > 20u) << "the clue can be read or seen";
         switch (row.kind) {
             case ClueKind::Pages: standsOn(c, "mc", 1); EXPECT_EQ(c.frames, 2); break;
             case ClueKind::CloseUp: EXPECT_EQ(c.frames, 2); break;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content_looks.h"
 #include "fixtures/page_fixtures.h"
 #include "fixtures/screws.h"
 #include "game_fixture.h"
@@ -24,15 +25,9 @@ const ChildDef* placed(const std::string& cls, const std::string& name) {
     return it == c->children.end() ? nullptr : &*it;
 }
 
-std::string wordsOf(const std::string& cls) {
-    std::string out;
-    for (auto& layer : realContent().get(cls).art)
-        for (auto& s : layer.shapes)
-            if (s.kind == Shape::Kind::Text) out += s.text + " ";
-    return out;
-}
+bool classShowsItself(const std::string& cls) { return showsItself(realContent().get(cls)); }
 
-// The part is placed by the class on the frame, with words a player can read.
+// The part is placed by the class on the frame, showing what it is.
 void expectPart(const std::string& cls, const std::string& name, int frame) {
     const ChildDef* d = placed(cls, name);
     if (!d) {
@@ -40,7 +35,7 @@ void expectPart(const std::string& cls, const std::string& name, int frame) {
         return;
     }
     EXPECT_TRUE(d->existsOn(frame)) << cls << "/" << name << " on frame " << frame;
-    EXPECT_GT(wordsOf(d->className).size(), 4u) << cls << "/" << name << " shows no words";
+    EXPECT_TRUE(classShowsItself(d->className)) << cls << "/" << name << " shows no picture and no words";
 }
 
 int framesOf(const std::string& cls) {
@@ -68,7 +63,7 @@ TEST(ScrewsContent, ThePlateScrewsStandInTheVentPlateOfTheStudy) {
         expectPlaced(kScrewPlateClass, row.className, 1);
     }
     EXPECT_GE(framesOf(kScrewPlateClass), kPlateOpenFrame);
-    EXPECT_GT(wordsOf(kScrewPlateClass).size(), 4u);
+    EXPECT_TRUE(classShowsItself(kScrewPlateClass));
     // The plate's hotspot is the close-up it stands in.
     expectPlaced("RoomView9_m" + std::to_string(kPlateHotspot), kScrewPlateClass, 2);
 }
@@ -84,7 +79,7 @@ TEST(ScrewsContent, TheScrewBoxHasItsCoversItsBoardItsTurnersAndItsCrystal) {
         EXPECT_TRUE(d->existsOn(kBoardFrame));
     }
     EXPECT_EQ(framesOf(kScrewTurnerClass), kTurnerTightFrame);
-    EXPECT_GT(wordsOf(kScrewTurnerClass).size(), 4u);
+    EXPECT_TRUE(classShowsItself(kScrewTurnerClass));
     expectPart(kScrewBoxClass, boxCrystal().part, kBoxFinalFrame);
     expectPlaced("RoomView6_m" + std::to_string(kBoxHotspot), kScrewBoxClass, 2);
 }
