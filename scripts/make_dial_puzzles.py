@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/60_dial_puzzles.json: the dial locks, the cell grid and their
 companions as placeholder art. Every dial and cell shows its symbol or number
-as well as a colour, and every input carries its name.
+as well as a colour.
 
 Run from the repository root: python3 scripts/make_dial_puzzles.py
 """
@@ -24,7 +24,7 @@ CELL = [("open", "#3a3028"), ("X", "#f0d890")]
 # puzzle: class, title, dial faces, dials, placement, where the closed look
 # stands (x, y, w, h), container name, rewards [(child, item, name)]
 PUZZLES = [
-    (1, "Symbol4copy19_447", "mantel safe", NUMBER, 4, "B", (300, 150, 200, 150), [("pt2", 1, "glass lens")]),
+    (1, "Symbol4copy19_447", "mantel safe", NUMBER, 4, "B", (324, 92, 248, 250), [("pt2", 1, "glass lens")]),
     (2, "Symbol4copy54_477", "shape box", SHAPE, 4, "B", (300, 150, 200, 150), [("pt1", 3, "clock key")]),
     (3, "Symbol4copy32_675", "tool chest", NUMBER, 4, "B", (300, 150, 200, 150), [("pt1", 6, "cellar key")]),
     (4, "Symbol4copy24_628", "grip box", NUMBER, 3, "B", (300, 150, 200, 150), [("pt1", 18, "wooden grip")]),
@@ -84,7 +84,7 @@ def dial_row(title, faces, n):
     out = []
     for i in range(1, n + 1):
         x = x0 + (i - 1) * (w + gap)
-        out.append(dial(f"d{i}", faces, x, 190, w, h, f"dial {i}",
+        out.append(dial(f"d{i}", faces, x, 190, w, h, "",
                         f"dial {i} of {n} of the {title}: one position on per tap; position 1 shows {faces[0][0]}"))
     return out
 
@@ -99,11 +99,7 @@ def cell_grid(title):
         row, col = (i - 1) // 6 + 1, (i - 1) % 6 + 1
         out.append(dial(f"d{i}", CELL, x0 + (col - 1) * (size + gap), y0 + (row - 1) * (size + gap), size, size, "",
                         f"cell {i} of the {title}: row {row}, column {col}; a tap marks it"))
-    labels = [text(f"row {r}", x0 - 56, y0 + (r - 1) * (size + gap) + 16, 50, 16, 12, "#c0b090", False)
-              for r in range(1, 7)]
-    labels += [text("columns 1 to 6, left to right", x0 + 6 * (size + gap) + 8, y0 + 120, 150, 16, 11, "#c0b090",
-                    False)]
-    labels += [text(title + ":", AREA[0] + 8, 90, 200, 24, 20, "#f0d890", False),
+    labels = [text(title + ":", AREA[0] + 8, 90, 200, 24, 20, "#f0d890", False),
                text("mark the cells", AREA[0] + 8, 116, 200, 24, 18, "#f0d890", False)]
     return out, labels
 
@@ -111,8 +107,7 @@ def cell_grid(title):
 def reward_child(child, item, name, x, y, frames, w=150):
     return {"name": child, "x": x, "y": y, "frames": frames, "note": f"object {item}, {name}: pressed, it goes into the strip",
             "art": [rect(0, 0, w, 60, "#d8c070", "#fff0a0"),
-                    text(name, 0, 14, w, 17, 14 if w >= 120 else 11, "#2a1c08"),
-                    text(f"(take {item})", 0, 31, w, 17, 13 if w >= 120 else 11, "#2a1c08")]}
+                    text(name, 0, 21, w, 17, 14 if w >= 120 else 11, "#2a1c08")]}
 
 
 def puzzle_class(number, cls, title, faces, n, place, look, rewards):
@@ -146,8 +141,7 @@ def puzzle_class(number, cls, title, faces, n, place, look, rewards):
                  "note": f"the closed {title}: a tap opens its close-up",
                  "art": [{"rect": [0, 0, w, h], "stroke": "#f0d890", "width": 1, "radius": 10}] if wall else
                  [rect(0, 0, w, h, "#5a4c3c", "#f0d890", 2, 10),
-                  text(f"{title}, locked", 0, h / 2 - 20, w, 18, 15),
-                  text("(look closer)", 0, h / 2, w, 16, 13)]}]
+                  text(f"{title}, locked", 0, h / 2 - 9, w, 18, 15)]}]
     if faces is CELL:
         cells, labels = cell_grid(title)
         children += cells
@@ -174,16 +168,44 @@ def puzzle_class(number, cls, title, faces, n, place, look, rewards):
             "art": art, "children": children}
 
 
+def mantel_safe(c):
+    """Puzzle 1 drawn: the steel safe in the chimney breast, its four number
+    wheels in a brass plate, the door swinging open on the glass lens."""
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 1)
+    inside = {"image": "hall/fire_cu_safe_inside.svg", "box": [x, y, w, h]}
+    door = lambda dw: {"image": "hall/fire_cu_safe_door.svg", "box": [x + 22, y + 22, dw, 206]}
+    art = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "hall/fire_cu_safe_face.svg", "box": AREA}]},
+           {"frames": [3, 3], "shapes": [inside, door(204)]}]
+    for f in range(4, 11):  # the door swings open on its hinges at the left
+        art.append({"frames": [f, f], "shapes": [inside, door(round(204 * (11 - f) / 8, 1))]})
+    art.append({"frames": [11, 11], "shapes": [inside, {"image": "hall/fire_cu_safe_door.svg", "box": [x - 14, y + 18, 22, 214]}]})
+    c["art"] = art
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["art"] = [{"image": "hall/fire_cu_safe_inside.svg", "box": [0, 0, w, h]},
+                         {"image": "hall/fire_cu_safe_door.svg", "box": [22, 22, 204, 206]}, {"rect": [0, 0, w, h], "hit": True}]
+        elif ch["name"] in ("d1", "d2", "d3", "d4"):
+            for layer in ch["art"]:
+                face = str(layer["frames"][0] - 1)
+                layer["shapes"] = [{"image": "hall/fire_cu_dial.svg", "box": [0, 0, 70, 90]}, {"rect": [0, 0, 70, 90], "hit": True},
+                                   {"text": face, "box": [0, 22, 70, 46], "size": 34, "color": "#2a1c10"}]
+        elif ch["name"] == "pt2":
+            ch["x"], ch["y"] = x + 69, y + 120
+            ch["art"] = [{"image": "hall/fire_cu_lens.svg", "box": [0, 0, 110, 64]}, {"rect": [4, 2, 102, 60], "hit": True}]
+    return c
+
+
 def arming_panel():
     parts = []
     nums = [13, 12, 2, 9, 14]
     for i in range(1, 6):
-        looks = [("off", "#4a3c2c"), (str(nums[i - 1]), "#c09040"), (f"{nums[i - 1]} joined", "#f0d890")]
+        looks = [("off", "", "#4a3c2c"), (str(nums[i - 1]), "", "#c09040"), (str(nums[i - 1]), "armed", "#f0d890")]
         art = []
-        for f, (face, fill) in enumerate(looks, start=1):
-            art.append({"frames": [f, f], "shapes": [rect(0, 0, 56, 80, fill, "#2a1c10", 2, 6),
-                                                      text(f"switch {i}", 0, 4, 56, 12, 10, ink(fill)),
-                                                      text(face, 0, 32, 56, 16, 14 if len(face) < 4 else 10, ink(fill))]})
+        for f, (face, word, fill) in enumerate(looks, start=1):
+            shapes = [rect(0, 0, 56, 80, fill, "#2a1c10", 2, 6), text(face, 0, 24, 56, 16, 14, ink(fill))]
+            if word:
+                shapes.append(text(word, 0, 46, 56, 14, 13, ink(fill)))
+            art.append({"frames": [f, f], "shapes": shapes})
         parts.append({"name": f"m{i}", "x": 480 + (i - 1) * 62, "y": 150, "frames": 2, "frame_count": 3,
                       "vars": {"num": i},
                       "note": f"switch {i} of the arming panel: 1 untouched, 2 marked (shows its number), 3 joined",
@@ -208,8 +230,7 @@ def chest_drawer():
             "note": "the drawer beside the tool chest: 1 shut (its front shows _ _ 5 2), 2 to 7 opening, 8 open",
             "art": art,
             "children": [{"name": "mc1", "x": x + 25, "y": y + 80, "frames": 1, "note": "the drawer's knob: a tap opens it",
-                          "art": [rect(0, 0, 150, 56, "#7a5a30", "#f0d890"), text("drawer knob", 0, 10, 150, 17),
-                                  text("(open)", 0, 28, 150, 17, 13)]},
+                          "art": [rect(0, 0, 150, 56, "#7a5a30", "#f0d890"), text("drawer knob", 0, 19, 150, 17)]},
                          reward_child("pt2", 5, "leaf tile", x + 25, y + 45, 8)]}
 
 
@@ -235,7 +256,7 @@ def main():
                 "art": [rect(0, 0, 140, 46, "#405070", "#c0d0ff", 2, 10), text("STEP BACK", 0, 0, 140, 46, 18)]}]
     extend = []
     for p in PUZZLES:
-        classes.append(puzzle_class(*p))
+        classes.append(mantel_safe(puzzle_class(*p)) if p[0] == 1 else puzzle_class(*p))
         number, cls = p[0], p[1]
         if number in HOLDS:
             extend.append({"class": HOLDS[number], "children": [{"name": f"puzzle_{number}", "class": cls, "frames": 2}]})

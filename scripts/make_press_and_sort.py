@@ -42,8 +42,7 @@ def take(name, item, label, x, y, frames, w=150, h=70):
     return {"name": name, "x": x, "y": y, "frames": frames,
             "note": "object %d, %s: pressed, it goes into the strip" % (item, label),
             "art": [rect(0, 0, w, h, "#d8c070", "#fff0a0"),
-                    text(label, 0, h / 2 - 17, w, 17, 14, "#2a1c08"),
-                    text("(take %d)" % item, 0, h / 2, w, 17, 14, "#2a1c08")]}
+                    text(label, 0, h / 2 - 8, w, 17, 14, "#2a1c08")]}
 
 def rc(x, y, w, h, lines, frames=1):
     shapes = [rect(0, 0, w, h, "#3a4a60", "#a0c0f0")]
@@ -62,11 +61,9 @@ classes.append({
     "name": "PressButton", "frames": 2,
     "note": "a button of a press-sequence lock: 1 up, 2 pressed down; its text names its picture",
     "art": [layer([1, 1], [rect(0, 0, 120, 64, "#4a5a78", "#d0e0ff", 2, 10),
-                           {"bind": True, "box": [0, 12, 120, 22], "size": 16, "color": "#ffffff"},
-                           text("(press)", 0, 36, 120, 16, 12, "#c0d0f0")]),
+                           {"bind": True, "box": [0, 21, 120, 22], "size": 16, "color": "#ffffff"}]),
             layer([2, 2], [rect(0, 0, 120, 64, "#2a3040", "#f0d890", 3, 10),
-                           {"bind": True, "box": [0, 12, 120, 22], "size": 16, "color": "#f0d890"},
-                           text("(pressed)", 0, 36, 120, 16, 12, "#f0d890")])]})
+                           {"bind": True, "box": [0, 21, 120, 22], "size": 16, "color": "#f0d890"}])]})
 
 # --- puzzle 9: the bird-call box, placement C: the buttons on its frame 1 ---
 birds = {"m1": "owl", "m2": "crow", "m3": "swallow", "m4": "dove"}
@@ -84,14 +81,14 @@ classes.append({
     "name": "BirdBoxMirror", "frames": 3,
     "note": "the bird-call box as drawn on the strong-room wall: 1 shut, 3 open once puzzle 9 is solved",
     "art": [layer([1, 2], [rect(0, 0, 94, 44, "#3a3028", "#a08060", 1, 8, False),
-                           text("bird-call box", 0, 5, 94, 16, 11, "#e0d0b0"), text("(shut)", 0, 22, 94, 16, 11, "#c0b090")]),
+                           text("bird-call box", 0, 5, 94, 16, 11, "#e0d0b0"), text("shut", 0, 22, 94, 16, 11, "#c0b090")]),
             layer([3, 3], [rect(0, 0, 94, 44, "#506040", "#c0e0a0", 2, 8, False),
-                           text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("(open)", 0, 22, 94, 16, 11, "#e0f0d0")])]})
+                           text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("open", 0, 22, 94, 16, 11, "#e0f0d0")])]})
 
 # --- puzzle 10: the planet panel, placement B ---
 planets = {"m1": "Mercury sign", "m2": "Venus sign", "m3": "Earth sign", "m4": "Mars sign", "m5": "Jupiter sign"}
 spots10 = {"m4": (388, 136), "m2": (560, 190), "m5": (520, 290), "m1": (256, 290), "m3": (216, 190)}
-kids10 = [rc(560, 200, 150, 70, ["planet panel", "(open it)"])]
+kids10 = [rc(560, 200, 150, 70, ["planet panel"])]
 kids10 += [button(n, planets[n], x, y, 2) for n, (x, y) in sorted(spots10.items())]
 kids10 += [back_btn(2), take("pt1", 38, "silver crest piece", 560, 200, 3)]
 classes.append({
@@ -135,61 +132,58 @@ classes.append(animal_box(
                     text("box open", 340, 154, 120, 16, 13, "#e0f0d0")]),
      layer([5, 5], [rect(340, 150, 120, 95, "#3a3028", "#7a6c5c", 1, 8, False),
                     text("box open", 340, 180, 120, 16, 13, "#a09080"),
-                    text("(empty)", 340, 198, 120, 16, 13, "#a09080")])],
+                    text("empty", 340, 198, 120, 16, 13, "#a09080")])],
     "puzzle 12, close-up 2 of the brass cabinet: 1 on the wall, 2 the nine buttons, 4 open on the wall with the star tile, 5 open and empty"))
 
 # --- puzzle 16: the jewel board, placement B ---
-pics = {1: ("O", "onyx", "#202020"), 2: ("C", "crystal", "#a0c8d8"), 3: ("M", "moonstone", "#e8e8f0"),
-        4: ("S", "silver", "#9098a0"), 5: (".", "plain", "#6a5440")}
-tile_art = []
-for f, (sym, word, fill) in pics.items():
-    ink = "#ffffff" if f in (1, 5) else "#101010"
-    tile_art.append(layer([f, f], [rect(0, 0, 56, 46, fill, "#f0d890", 2, 6),
-                                   {"bind": True, "box": [2, 1, 20, 13], "size": 10, "color": ink, "align": "left"},
-                                   text(sym, 0, 10, 56, 22, 20, ink), text(word, 0, 33, 56, 13, 10, ink)]))
+# Drawn: the board (content/art/hall/fd_cu_jewel_board*.svg), its tiles and the stones in the sockets. Each stone
+# has its own shape (onyx a faceted black oval, moonstone a round cabochon, cut crystal a pointed prism, silver a
+# lumpy nugget), and each empty socket is cut to the outline of the stone it takes.
+def pic(name, x, y, w, h):
+    return {"image": "hall/" + name, "box": [x, y, w, h]}
+
+def hit_rect(x, y, w, h):
+    return {"rect": [x, y, w, h], "hit": True}
+
+pics = {1: "onyx", 2: "crystal", 3: "moonstone", 4: "silver", 5: "plain"}
+tile_art = [layer([f, f], [pic("fd_jewel_tile_%s.svg" % kind, 0, 0, 56, 46), hit_rect(0, 0, 56, 46)])
+            for f, kind in pics.items()]
 classes.append({"name": "JewelTile", "frames": 5,
-                "note": "a tile of the jewel board; its frame is its picture: 1 onyx O, 2 cut crystal C, 3 moonstone M, 4 silver S, 5 plain; its text is its number",
+                "note": "a tile of the jewel board; its frame is its picture: 1 onyx, 2 cut crystal, 3 moonstone, 4 silver nugget, 5 plain",
                 "art": tile_art})
 
 place = {1: (0, 0), 2: (0, 1), 7: (0, 3), 9: (0, 4), 3: (1, 0), 4: (1, 1), 5: (1, 2), 6: (1, 3), 8: (1, 4),
          19: (2, 1), 20: (2, 3), 10: (3, 0), 11: (3, 1), 12: (3, 2), 13: (3, 3), 14: (3, 4),
          15: (4, 0), 16: (4, 1), 17: (4, 3), 18: (4, 4)}
-sockets = {  # socket: (x, y, kind letter, kind word, item)
-    "d5": (110, 130, "M", "moonstone", 22), "d6": (110, 180, "M", "moonstone", 22),
-    "d3": (686, 130, "C", "cut crystal", 51), "d4": (686, 180, "C", "cut crystal", 51),
-    "d7": (110, 276, "S", "silver", 39), "d8": (110, 326, "S", "silver", 39),
-    "d1": (686, 276, "O", "onyx", 21), "d2": (686, 326, "O", "onyx", 21)}
-kids16 = [rc(373, 230, 150, 70, ["jewel board", "(open it)"])]
+sockets = {  # socket: (x, y, stone, kind word, item)
+    "d5": (110, 130, "moonstone", "moonstone", 22), "d6": (110, 180, "moonstone", "moonstone", 22),
+    "d3": (686, 130, "crystal", "cut crystal", 51), "d4": (686, 180, "crystal", "cut crystal", 51),
+    "d7": (110, 276, "silver", "silver", 39), "d8": (110, 326, "silver", "silver", 39),
+    "d1": (686, 276, "onyx", "onyx", 21), "d2": (686, 326, "onyx", "onyx", 21)}
+kids16 = [{"name": "rc", "x": 298, "y": 144, "frames": 1, "note": "opens the puzzle close-up: the board on the console",
+           "art": [pic("fd_cu_jewel_board_shut.svg", 0, 0, 300, 130), hit_rect(0, 0, 300, 130)]}]
 kids16.append({"name": "mc1", "x": 104, "y": 128, "frames": 2,
                "note": "the whole board: takes the selected stone into its next empty socket",
-               "art": [rect(0, 0, 688, 246, "#3a3028", "#a0c0f0", 2, 8),
-                       text("the tiles are held fast", 0, 102, 688, 20, 15, "#c0b090"),
-                       text("(tap the board with a stone selected)", 0, 126, 688, 20, 14, "#c0b090")]})
-sock_art = []
-for name, (x, y, sym, word, item) in sorted(sockets.items()):
-    sock_art.append(rect(x, y, 100, 44, "#1a1612", "#7a6c5c", 1, 6, False))
-    sock_art.append(text("%s socket %s" % (sym, name[1]), x, y + 14, 100, 16, 12, "#7a6c5c"))
+               "art": [pic("fd_cu_jewel_board.svg", -8, -58, 704, 308), hit_rect(0, 0, 688, 246)]})
+for name, (x, y, kind, word, item) in sorted(sockets.items()):
     kids16.append({"name": name, "x": x, "y": y, "frames": 2,
                    "note": "socket %s: a %s (item %d) set in it" % (name, word, item),
-                   "art": [rect(0, 0, 100, 44, "#506040", "#c0e0a0", 2, 6, False),
-                           text("%s %s" % (sym, word), 0, 6, 100, 16, 13),
-                           text("(set)", 0, 23, 100, 16, 12, "#e0f0d0")]})
+                   "art": [pic("fd_jewel_socket_%s.svg" % kind, 0, 0, 100, 44)]})
 for n, (r, c) in sorted(place.items()):
     kids16.append({"name": "m%d" % n, "class": "JewelTile", "x": 293 + 62 * c, "y": 130 + 49 * r,
                    "frames": 3, "text": str(n)})
 kids16.append(back_btn([2, 3]))
-kids16.append(take("pt1", 52, "front-door key", 373, 220, 5))
-filled = []
-for name, (x, y, sym, word, item) in sorted(sockets.items()):
-    filled.append(rect(x, y, 100, 44, "#506040", "#c0e0a0", 2, 6, False))
-    filled.append(text("%s %s" % (sym, word), x, y + 14, 100, 16, 13))
+kids16.append({"name": "pt1", "x": 330, "y": 196, "frames": 5,
+               "note": "object 52, front-door key: pressed, it goes into the strip",
+               "art": [pic("fd_cu_front_door_key.svg", 0, 0, 240, 70), hit_rect(4, 4, 232, 62)]})
+filled = [pic("fd_jewel_socket_%s.svg" % kind, x, y, 100, 44) for name, (x, y, kind, word, item) in sorted(sockets.items())]
+board = [rect(*CLOSE, "#241e1a", "#f0d890", 2, 0), pic("fd_cu_jewel_board.svg", *CLOSE)]
 classes.append({
     "name": "Symbol4copy6_912", "frames": 5,
     "note": "puzzle 16, the jewel board: 1 on the console, 2 the eight stone sockets, 3 the twenty tiles, 5 open with the front-door key; frame 4 is not used",
-    "art": [layer([2, 2], backdrop("The jewel board", "set two of each stone in the corner sockets") + sock_art),
-            layer([3, 3], backdrop("The jewel board", "swap neighbouring tiles: each ring of four takes the stone of its corner")
-                  + filled),
-            layer([5, 5], [text("the jewel board opens", 96, 160, 704, 20, 15, "#c0b090")])],
+    "art": [layer([2, 2], board[:1]),
+            layer([3, 3], board + filled),
+            layer([5, 5], [rect(*CLOSE, "#241e1a", "#f0d890", 2, 0), pic("fd_cu_jewel_board_open.svg", *CLOSE)])],
     "children": kids16})
 
 doc = {

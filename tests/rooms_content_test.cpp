@@ -26,6 +26,15 @@ std::string labelOf(const ClipClass& c) {
     return out;
 }
 
+// Whether a hotspot shows a picture of itself on its first frame.
+bool pictured(const ClipClass& c) {
+    for (auto& layer : c.art)
+        if (layer.from <= 1 && layer.to >= 1)
+            for (auto& s : layer.shapes)
+                if (s.kind == Shape::Kind::Image) return true;
+    return false;
+}
+
 TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
     const ContentLibrary& lib = realContent();
     for (auto& row : roomViewTable()) {
@@ -39,8 +48,9 @@ TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
             ASSERT_NE(m, nullptr) << k;
             const ClipClass& dc = lib.get(d->className);
             EXPECT_GE(dc.frames, 2);
+            // A picture of the thing, or a name of a few letters on its box.
             std::string label = labelOf(dc);
-            EXPECT_GT(label.size(), std::string("d1  ").size() + 2) << "d" << k << " shows only \"" << label << "\"";
+            EXPECT_TRUE(pictured(dc) || label.size() > 4) << "d" << k << " shows no picture and only \"" << label << "\"";
             const ClipClass& mc = lib.get(m->className);
             EXPECT_GE(mc.frames, 2) << "m" << k;
             EXPECT_TRUE(std::any_of(mc.art.begin(), mc.art.end(), [](const ArtLayer& l) { return l.from == 2; }))
