@@ -72,12 +72,17 @@ TEST(Adverts, FlagStoreIsWrittenFalseUnlessStoredTrue) {
     }
 }
 
-TEST(Adverts, DecorationIsHiddenWhenAdvertsAreDisabled) {
-    for (bool adFree : {false, true}) {
-        GameHarness h("android");
-        h.stores.open("adFreeKTR").set("adFree", adFree);
+TEST(Adverts, DecorationShowsOnlyWhereAnAdvertCan) {
+    struct Case {
+        const char* os;
+        bool adFree, shown;
+    };
+    for (const Case& c : {Case{"android", false, true}, Case{"android", true, false}, Case{"linux", false, false},
+                          Case{"web", false, false}}) {
+        GameHarness h(c.os);
+        h.stores.open("adFreeKTR").set("adFree", c.adFree);
         h.toMain();
-        EXPECT_EQ(h.at("adStrip").visible, !adFree);
+        EXPECT_EQ(h.at("adStrip").visible, c.shown) << c.os << (c.adFree ? " ad-free" : "");
     }
 }
 
