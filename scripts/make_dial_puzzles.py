@@ -28,14 +28,14 @@ PUZZLES = [
     (2, "Symbol4copy54_477", "shape box", SHAPE, 4, "B", (300, 150, 200, 150), [("pt1", 3, "clock key")]),
     (3, "Symbol4copy32_675", "tool chest", NUMBER, 4, "B", (300, 150, 200, 150), [("pt1", 6, "cellar key")]),
     (4, "Symbol4copy24_628", "grip box", NUMBER, 3, "B", (300, 150, 200, 150), [("pt1", 18, "wooden grip")]),
-    (5, "Symbol4copy57_489", "colour-lock chest", COLOUR, 12, "B", (300, 150, 200, 150),
+    (5, "Symbol4copy57_489", "colour-lock chest", COLOUR, 12, "B", (220, 110, 460, 258),
      [("pt2", 22, "moonstone")]),
     (6, "Symbol4copy47_897", "iron chest", NUMBER, 4, "B", (300, 150, 200, 150),
      [("pt1", 27, "bronze crest piece"), ("pt2", 28, "brass plate 46")]),
     (7, "Symbol85_772", "left brass box", NUMBER, 4, "A", (200, 150, 120, 95), [("pt1", 32, "brass plate 19")]),
     (8, "Symbol92_780", "right brass box", NUMBER, 4, "A", (340, 150, 120, 95), [("pt1", 33, "safe handle")]),
     (13, "Symbol119_730", "number box", BOX, 5, "A", (200, 150, 120, 95), [("pt1", 42, "gold crest piece")]),
-    (14, "Symbol4copy55_582", "grid box", CELL, 36, "B", (300, 150, 200, 150), [("pt1", 49, "screwdriver")]),
+    (14, "Symbol4copy55_582", "grid box", CELL, 36, "B", (270, 84, 360, 259), [("pt1", 49, "screwdriver")]),
     (15, "Symbol103copy2_806", "dice box", DICE, 5, "A", (480, 150, 120, 95), [("pt2", 22, "moonstone")]),
     (17, "Symbol4copy51_463", "wheel safe", NUMBER, 5, "B", (500, 150, 200, 150), [("pt1", 35, "window latch")]),
 ]
@@ -195,6 +195,158 @@ def mantel_safe(c):
     return c
 
 
+def number_wheels(c, names, picture, x0, y0, w, h, step, size):
+    """Each dial drawn as a wheel picture with its number as game text over it."""
+    for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in names):
+        ch["x"], ch["y"] = x0 + i * step, y0
+        for layer in ch["art"]:
+            face = str(layer["frames"][0] - 1)
+            layer["shapes"] = [{"image": picture, "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True},
+                               {"text": face, "box": [0, h / 2 - 22, w, 44], "size": size, "color": "#2a1c10"}]
+
+
+def grip_box(c):
+    """Puzzle 4 drawn: the little wooden box on the parlour mantel with three
+    brass number dials in its front; open, its lid stands up over the grip."""
+    x, y, w, h = 330, 150, 240, 130
+    shut = {"image": "parlour/cu_grip_box.svg", "box": [x, y, w, h]}
+    c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "parlour/cu_grip_face.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "parlour/cu_grip_box_open.svg", "box": [x, y - 40, w, h + 40]}]}]
+    number_wheels(c, ("d1", "d2", "d3"), "common/dial_number.svg", 323, 190, 70, 90, 90, 34)
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["x"], ch["y"] = x, y  # the shut box is rc's own picture
+            ch["art"] = [{"image": shut["image"], "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 50, y - 8
+            ch["art"] = [{"image": "parlour/cu_wooden_grip.svg", "box": [0, 0, 140, 50]}, {"rect": [0, 0, 140, 50], "hit": True}]
+    return c
+
+
+def wheel_safe(c):
+    """Puzzle 17 drawn: the steel safe behind the parlour painting. Its wheel
+    windows are holes: the light box beside it (spot-31 fixture, drawn beneath)
+    lights them from behind once the battery is in, so the wheels stay dark
+    until then. Solved, the door stands open on the window latch."""
+    x, y, w, h = 300, 84, 384, 280
+    shut = {"image": "parlour/cu_safe_door.svg", "box": [x, y, w, h]}
+    c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "parlour/cu_wheel_face.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "parlour/cu_safe_inside.svg", "box": [x, y, w, h]},
+                                              {"image": "parlour/cu_safe_door_open.svg", "box": [x + w, y, 60, h]}]}]
+    number_wheels(c, ("d1", "d2", "d3", "d4", "d5"), "parlour/wheel_safe_wheel.svg", 321, 200, 62, 84, 70, 32)
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["x"], ch["y"] = x, y  # the shut door is rc's own picture
+            ch["art"] = [{"image": shut["image"], "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 130, y + 172
+            ch["art"] = [{"image": "parlour/cu_window_latch.svg", "box": [0, 0, 124, 64]}, {"rect": [0, 6, 124, 58], "hit": True}]
+    return c
+
+
+# Puzzles drawn by their own function; the rest keep the placeholder look.
+def colour_chest(c):
+    """Puzzle 5 drawn: the painted chest in the attic, twelve painted wheels in
+    its front band, each colour with its own pattern and letter, the lid
+    thrown open on the moonstone."""
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 5)
+    shut = {"image": "attic/chest.svg", "box": [x, y, w, h]}
+    c["art"] = [
+                {"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "attic/cu_chest_dials.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "attic/chest_open.svg", "box": [x, y, w, h]}]}]
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["art"] = [{"image": "attic/chest.svg", "box": [0, 0, w, h]}, {"rect": [0, 20, w, h - 20], "hit": True}]
+        elif ch["name"].startswith("d") and ch["name"][1:].isdigit():
+            ch["y"] = 180
+            for layer in ch["art"]:
+                name = COLOUR[layer["frames"][0] - 1][0]
+                layer["shapes"] = [{"image": f"attic/colour_dial_{name}.svg", "box": [0, 0, 50, 90]},
+                                   {"rect": [0, 0, 50, 90], "hit": True}]
+                layer["shapes"].append({"text": name, "box": [0, 36, 50, 18], "size": 13, "color": "#2a1c10"})
+        elif ch["name"] == "pt2":
+            ch["x"], ch["y"] = x + 190, y + 40
+            ch["art"] = [{"image": "items/22_moonstone.svg", "box": [0, 0, 80, 80]}, {"ellipse": [6, 8, 68, 62], "hit": True}]
+    return c
+
+
+def attic_grid_box(c):
+    """Puzzle 14 drawn: the wooden grid box, thirty-six square buttons that
+    press home into round punched holes, the lid up on the screwdriver."""
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 14)
+    shut = {"image": "attic/grid_box.svg", "box": [x, y, w, h]}
+    c["art"] = [
+                {"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "attic/cu_grid_face.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "attic/grid_box_open.svg", "box": [x, y, w, h]}]}]
+    looks = ["attic/grid_cell_up.svg", "attic/grid_cell_down.svg"]
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["art"] = [{"image": "attic/grid_box.svg", "box": [0, 0, w, h]}, {"rect": [10, 20, w - 20, h - 24], "hit": True}]
+        elif ch["name"].startswith("d") and ch["name"][1:].isdigit():
+            for layer in ch["art"]:  # a cap standing up, or pressed home into its hole
+                marked = layer["frames"][0] == 2
+                layer["shapes"] = [{"image": looks[marked], "box": [0, 0, 48, 48]}, {"rect": [0, 0, 48, 48], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 120, y + 20
+            ch["art"] = [{"image": "items/49_screwdriver.svg", "box": [0, 0, 120, 120]}, {"rect": [6, 30, 108, 60], "hit": True}]
+    return c
+
+
+def tool_chest(c):
+    """Puzzle 3 drawn: the iron-strapped tool chest on the workshop floor, the
+    hammer emblem on its lid and four number dials in its brass lock plate;
+    open, the cellar key hangs on the inside of the lid."""
+    x, y, w, h = 190, 82, 420, 290
+    shut = {"image": "workshop/cu_chest_shut.svg", "box": [x, y, w, h]}
+    c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "workshop/cu_chest_lock.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "workshop/cu_chest_open.svg", "box": [x, y, w, h]}]}]
+    number_wheels(c, ("d1", "d2", "d3", "d4"), "common/dial_number.svg", 278, 190, 70, 90, 90, 34)
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["x"], ch["y"] = x, y  # the shut chest is what a tap opens: it draws it
+            ch["art"] = [shut | {"box": [0, 0, w, h]}, {"rect": [8, 60, 404, 226], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 140, y + 30
+            ch["art"] = [{"image": "workshop/cu_cellar_key.svg", "box": [0, 0, 140, 56]}, {"rect": [0, 0, 140, 56], "hit": True}]
+    return c
+
+
+DRAWN = {1: mantel_safe, 4: grip_box, 17: wheel_safe}
+DRAWN.update({3: tool_chest})
+DRAWN.update({5: colour_chest, 14: attic_grid_box})
+
+
+def shape_box(c):
+    """Puzzle 2 drawn: the walnut shape box on the study desk. Its four drums
+    turn behind windows in a brass plate, each face an inlaid ivory shape
+    (the first face bare); open, the lid stands up over the clock key."""
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 2)
+    shut = {"image": "study/cu_shapes_box.svg", "box": [x, y, w, h]}
+    c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "study/cu_shapes_face.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "study/cu_shapes_box_open.svg", "box": [x, y - 50, w, h + 50]}]}]
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["art"] = [shut | {"box": [0, 0, w, h]}, {"rect": [0, 8, w, h - 8], "hit": True}]
+        elif ch["name"] in ("d1", "d2", "d3", "d4"):
+            for layer in ch["art"]:
+                face = SHAPE[layer["frames"][0] - 1][0]
+                layer["shapes"] = [{"image": "study/cu_shapes_dial.svg", "box": [0, 0, 70, 90]}, {"rect": [0, 0, 70, 90], "hit": True}]
+                if face != "blank":
+                    layer["shapes"].insert(1, {"image": f"study/cu_shapes_{face}.svg", "box": [11, 21, 48, 48]})
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 25, y + 10
+            ch["art"] = [{"image": "study/cu_shapes_clock_key.svg", "box": [0, 0, 150, 44]}, {"rect": [0, 0, 150, 44], "hit": True}]
+    return c
+
+
+DRAWN.update({2: shape_box})
+
 def arming_panel():
     parts = []
     nums = [13, 12, 2, 9, 14]
@@ -217,21 +369,37 @@ def arming_panel():
 
 
 def chest_drawer():
-    x, y, w, h = 300, 140, 200, 150
-    art = [{"frames": [1, 1], "shapes": [rect(x, y, w, h, "#5a3a20", "#f0d890", 2, 8, False),
-                                          text("drawer front, hammer emblem:", x, y + 10, w, 16, 12, "#f0d890", False),
-                                          text("_  _  5  2", x, y + 32, w, 28, 24, "#ffffff", False)]}]
-    for f in range(2, 8):
-        art.append({"frames": [f, f], "shapes": [rect(x, y + (f - 1) * 8, w, h - (f - 1) * 8, "#5a3a20", "#f0d890", 2,
-                                                      8, False)]})
-    art.append({"frames": [8, 8], "shapes": [rect(x, y, w, h, "#201810", "#f0d890", 2, 8, False),
-                                              text("the drawer, open", x, y + 4, w, 16, 12, "#c0b090", False)]})
+    """The middle drawer of the little unit beside the tool chest: its front
+    carries the hammer emblem of the chest and four number tiles, the last two
+    showing 5 and 2 (clue 5); it slides out towards the player on the leaf tile."""
+    x, y, w, h = 245, 178, 310, 104      # the drawer front, shut
+    knob = (155, 68, 40, 32)              # on the front
+    pull, grow = 60, 0.08                 # how far it comes out, and how much nearer it looks
+
+    def drawer(t, clue=True):
+        s = 1 + grow * t
+        fx, fy = x - (w * s - w) / 2, y + pull * t
+        shapes = []
+        if t > 0:
+            shapes.append({"image": "workshop/drawer_inside.svg", "box": [round(fx, 1), y, round(w * s, 1), round(pull * t + 6, 1)]})
+        shapes.append({"image": "workshop/drawer_front.svg", "box": [round(fx, 1), round(fy, 1), round(w * s, 1), round(h * s, 1)]})
+        if t > 0:
+            kx, ky, kw, kh = knob
+            shapes.append({"image": "workshop/drawer_knob.svg", "box": [round(fx + kx * s, 1), round(fy + ky * s, 1), round(kw * s, 1), round(kh * s, 1)]})
+        if clue:
+            for i, digit in ((2, "5"), (3, "2")):
+                shapes.append({"text": digit, "box": [round(fx + (80 + i * 50) * s, 1), round(fy + 12 * s, 1), round(40 * s, 1), round(48 * s, 1)],
+                               "size": 34, "color": "#2a1c10", "hit": False})
+        return shapes
+
+    art = [{"frames": [f, f], "shapes": drawer((f - 1) / 7)} for f in range(1, 9)]
     return {"name": "ChestDrawer", "frames": 8,
             "note": "the drawer beside the tool chest: 1 shut (its front shows _ _ 5 2), 2 to 7 opening, 8 open",
             "art": art,
-            "children": [{"name": "mc1", "x": x + 25, "y": y + 80, "frames": 1, "note": "the drawer's knob: a tap opens it",
-                          "art": [rect(0, 0, 150, 56, "#7a5a30", "#f0d890"), text("drawer knob", 0, 19, 150, 17)]},
-                         reward_child("pt2", 5, "leaf tile", x + 25, y + 45, 8)]}
+            "children": [{"name": "mc1", "x": x + knob[0], "y": y + knob[1], "frames": 1, "note": "the drawer's knob: a tap opens it",
+                          "art": [{"image": "workshop/drawer_knob.svg", "box": [0, 0, 40, 32]}, {"ellipse": [-14, -10, 68, 52], "hit": True}]},
+                         {"name": "pt2", "x": 372, "y": 183, "frames": 8, "note": "object 5, leaf tile: pressed, it goes into the strip",
+                          "art": [{"image": "workshop/leaf_tile.svg", "box": [0, 0, 72, 52]}, {"rect": [-4, -4, 80, 60], "hit": True}]}]}
 
 
 def iron_chest_mirror():
@@ -253,10 +421,11 @@ def iron_chest_mirror():
 
 def main():
     classes = [{"name": "DialBackButton", "note": "steps back from a lock's dials to the lock as it stands",
-                "art": [rect(0, 0, 140, 46, "#405070", "#c0d0ff", 2, 10), text("STEP BACK", 0, 0, 140, 46, 18)]}]
+                "art": [{"image": "ui/button_back.svg", "box": [10, 0, 120, 46]}, {"rect": [0, 0, 140, 46], "hit": True},
+                         {"text": "BACK", "box": [52, 0, 70, 44], "size": 20, "color": "#f0d890"}]}]
     extend = []
     for p in PUZZLES:
-        classes.append(mantel_safe(puzzle_class(*p)) if p[0] == 1 else puzzle_class(*p))
+        classes.append(DRAWN.get(p[0], lambda c: c)(puzzle_class(*p)))
         number, cls = p[0], p[1]
         if number in HOLDS:
             extend.append({"class": HOLDS[number], "children": [{"name": f"puzzle_{number}", "class": cls, "frames": 2}]})

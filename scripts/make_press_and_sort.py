@@ -55,7 +55,8 @@ classes = []
 
 classes.append({
     "name": "LockBackButton", "note": "steps back from a lock's buttons or a board's tiles to the lock as it stands",
-    "art": [rect(0, 0, 140, 46, "#405070", "#c0d0ff", 2, 10), text("STEP BACK", 0, 0, 140, 46, 18)]})
+    "art": [{"image": "ui/button_back.svg", "box": [10, 0, 120, 46]}, {"rect": [0, 0, 140, 46], "hit": True},
+                         {"text": "BACK", "box": [52, 0, 70, 44], "size": 20, "color": "#f0d890"}]})
 
 classes.append({
     "name": "PressButton", "frames": 2,
@@ -86,16 +87,36 @@ classes.append({
                            text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("open", 0, 22, 94, 16, 11, "#e0f0d0")])]})
 
 # --- puzzle 10: the planet panel, placement B ---
-planets = {"m1": "Mercury sign", "m2": "Venus sign", "m3": "Earth sign", "m4": "Mars sign", "m5": "Jupiter sign"}
-spots10 = {"m4": (388, 136), "m2": (560, 190), "m5": (520, 290), "m1": (256, 290), "m3": (216, 190)}
-kids10 = [rc(560, 200, 150, 70, ["planet panel"])]
-kids10 += [button(n, planets[n], x, y, 2) for n, (x, y) in sorted(spots10.items())]
-kids10 += [back_btn(2), take("pt1", 38, "silver crest piece", 560, 200, 3)]
+# Drawn (content/art/study/cu_scope_*.svg): a round walnut plate in a brass rim
+# on the study wall beside the telescope, five brass push buttons round it,
+# each with a planet's sign as the star chart draws it, out of order. A
+# pressed button stays down in a lit ring; solved, the hatch at the centre
+# swings open on the silver crest piece.
+def study_pic(name, x, y, w, h):
+    return {"image": "study/" + name, "box": [x, y, w, h]}
+
+signs10 = {"m1": "mercury", "m2": "venus", "m3": "earth", "m4": "mars", "m5": "jupiter"}
+spots10 = {"m4": (448, 114), "m2": (629, 190), "m5": (560, 313), "m1": (336, 313), "m3": (267, 190)}  # centres
+panel10 = (590, 120, 180, 180)  # the panel on the wall of the close-up
+kids10 = [{"name": "rc", "x": panel10[0], "y": panel10[1], "frames": 1, "note": "the planet panel on the wall: opens the puzzle close-up",
+           "art": [study_pic("cu_scope_panel.svg", 0, 0, 180, 180), {"ellipse": [0, 0, 180, 180], "hit": True}]}]
+for n, (cx, cy) in sorted(spots10.items()):
+    sign = "cu_scope_sign_%s.svg" % signs10[n]
+    kids10.append({"name": n, "x": cx - 38, "y": cy - 32, "frames": 2, "frame_count": 2,
+                   "note": "button %s: the %s sign; 1 up, 2 pressed down" % (n, signs10[n].capitalize()),
+                   "art": [layer([1, 1], [study_pic("cu_scope_button.svg", 0, 0, 76, 64), study_pic(sign, 17, 11, 40, 40),
+                                          {"ellipse": [0, 0, 76, 64], "hit": True}]),
+                           layer([2, 2], [study_pic("cu_scope_button_down.svg", 0, 0, 76, 64), study_pic(sign, 18, 14, 40, 40),
+                                          {"ellipse": [0, 0, 76, 64], "hit": True}])]})
+kids10 += [back_btn(2),
+           {"name": "pt1", "x": panel10[0] + 60, "y": panel10[1] + 60, "frames": 3,
+            "note": "object 38, silver crest piece: pressed, it goes into the strip",
+            "art": [{"image": "items/38_silver_crest_piece.svg", "box": [0, 0, 60, 60]}, {"rect": [8, 0, 44, 60], "hit": True}]}]
 classes.append({
     "name": "Symbol4copy53_575", "frames": 3,
     "note": "puzzle 10, the planet panel: 1 the panel beside the telescope, 2 its five planet-sign buttons, 3 open with the silver crest piece",
-    "art": [layer([2, 2], backdrop("The planet panel", "five planet signs set round the panel; a pressed sign stays down")),
-            layer([3, 3], [text("the planet panel swings open", 96, 160, 704, 20, 15, "#c0b090")])],
+    "art": [layer([2, 2], [{"rect": CLOSE, "hit": True}, study_pic("cu_scope_panel_face.svg", *CLOSE)]),
+            layer([3, 3], [study_pic("cu_scope_panel_open.svg", *panel10)])],
     "children": kids10})
 
 # --- puzzles 11 and 12: the animal boxes, placement A ---

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test (release build, the sanitizer build,
-# then the browser build: its module under node and its page in chromium).
+# then the browser build: its module under node, its page in chromium, and
+# its pictures against the window's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -37,4 +38,6 @@ if [ "${KEYHOLE_SKIP_WEB:-0}" != 1 ]; then
   scripts/web_build.sh
   node --no-experimental-fetch tests/web/node_test.mjs
   node tests/web/browser_test.mjs
+  # The window's rasteriser (the native build's tool) against the browser's.
+  KEYHOLE_SVG_PNG="${KEYHOLE_SVG_PNG:-build/ci/keyhole_svg_png}" node tests/web/pictures_test.mjs
 fi

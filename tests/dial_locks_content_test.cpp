@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "game_fixture.h"
@@ -32,6 +33,16 @@ std::string wordsOn(const ClipClass& c, int frame) {
     return out;
 }
 
+// What a position shows besides its colour: its words and its pictures.
+std::string looksOn(const ClipClass& c, int frame) {
+    std::string out = wordsOn(c, frame);
+    for (auto& layer : c.art)
+        if (frame >= layer.from && frame <= layer.to)
+            for (auto& s : layer.shapes)
+                if (s.kind == Shape::Kind::Image) out += "[" + s.image + "] ";
+    return out;
+}
+
 class DialLockContent : public ::testing::TestWithParam<DialRow> {};
 
 TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
@@ -53,9 +64,9 @@ TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
         const ClipClass& dial = lib.get(d->className);
         std::set<std::string> faces;
         for (int p = 1; p <= dial.frames; ++p) {
-            std::string words = wordsOn(dial, p);
-            EXPECT_FALSE(words.empty()) << d->name << " position " << p << " shows only a colour";
-            faces.insert(words);
+            std::string look = looksOn(dial, p);
+            EXPECT_FALSE(look.empty()) << d->name << " position " << p << " shows only a colour";
+            faces.insert(look);
         }
         EXPECT_EQ(faces.size(), static_cast<std::size_t>(dial.frames)) << d->name << ": two positions look alike";
     }
@@ -134,6 +145,28 @@ TEST_P(DialFaces, TheAnswerShowsWhatTheClueShows) {
             if (answer[i] >= layer.from && answer[i] <= layer.to)
                 for (auto& s : layer.shapes)
                     if (s.kind == Shape::Kind::Text) face = s.text;
+        // A cell of the grid shows its state by its picture alone: pressed
+        // home (the card's hole) or standing up.
+        if (face.empty() && row.number == 14) face = answer[i] == 2 ? "X" : "open";
+        // A face drawn as a picture: the picture that only this position
+        // draws, named for its symbol (".../cu_shapes_triangle.svg"); none
+        // but the wheel every position shares is the blank face.
+        if (face.empty()) {
+            face = "blank";
+            std::map<std::string, int> drawnOn;
+            for (int p = 1; p <= dial.frames; ++p)
+                for (auto& layer : dial.art)
+                    if (p >= layer.from && p <= layer.to)
+                        for (auto& s : layer.shapes)
+                            if (s.kind == Shape::Kind::Image) ++drawnOn[s.image];
+            for (auto& layer : dial.art)
+                if (answer[i] >= layer.from && answer[i] <= layer.to)
+                    for (auto& s : layer.shapes)
+                        if (s.kind == Shape::Kind::Image && drawnOn[s.image] < dial.frames) {
+                            std::string stem = s.image.substr(0, s.image.size() - 4);
+                            face = stem.substr(stem.find_last_of("_/") + 1);
+                        }
+        }
         EXPECT_EQ(face, GetParam().faces[i]) << d->name << " at position " << answer[i];
     }
 }

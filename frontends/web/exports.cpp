@@ -138,6 +138,13 @@ EMSCRIPTEN_KEEPALIVE const char* keyhole_display_list(int force) {
     return hand(display::toJson(items).dump());
 }
 
+// Every picture the content names (files under art/), as a JSON list: the
+// page loads them at start, ahead of need.
+EMSCRIPTEN_KEEPALIVE const char* keyhole_pictures() {
+    if (!g) return hand("[]");
+    return hand(nlohmann::json(g->content.pictures()).dump());
+}
+
 // The state as the headless runner's dump reports it, plus the page's side.
 EMSCRIPTEN_KEEPALIVE const char* keyhole_dump() {
     if (!g || !g->game) return hand("null");

@@ -22,6 +22,19 @@ target_include_directories(keyhole_core SYSTEM PUBLIC ${KEYHOLE_HOST_HEADERS})
 target_compile_definitions(keyhole_core PUBLIC KEYHOLE_CONTENT_DIR="/content")
 
 set(KEYHOLE_SITE ${CMAKE_BINARY_DIR}/site)
+
+# The pictures, minified into the site's art/ folder at build time. The module
+# packs the same files, so the content it checks at start is what the page draws.
+find_program(KEYHOLE_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(GLOB_RECURSE KEYHOLE_ART_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*.svg)
+set(KEYHOLE_ART_STAMP ${CMAKE_BINARY_DIR}/art.stamp)
+add_custom_command(OUTPUT ${KEYHOLE_ART_STAMP}
+                   COMMAND ${KEYHOLE_NODE} ${CMAKE_SOURCE_DIR}/frontends/web/pack_art.mjs ${CMAKE_SOURCE_DIR}/content/art
+                           ${KEYHOLE_SITE}/art
+                   COMMAND ${CMAKE_COMMAND} -E touch ${KEYHOLE_ART_STAMP}
+                   DEPENDS ${KEYHOLE_ART_FILES} ${CMAKE_SOURCE_DIR}/frontends/web/pack_art.mjs
+                   COMMENT "Minifying the pictures for the site")
+add_custom_target(keyhole_art DEPENDS ${KEYHOLE_ART_STAMP})
 file(GLOB KEYHOLE_WEB_SOURCES CONFIGURE_DEPENDS frontends/web/*.cpp)
 file(GLOB KEYHOLE_DISPLAY_SOURCES CONFIGURE_DEPENDS frontends/display/*.cpp)
 file(GLOB KEYHOLE_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
@@ -30,14 +43,21 @@ add_executable(keyhole_web ${KEYHOLE_WEB_SOURCES} ${KEYHOLE_DISPLAY_SOURCES} fro
 target_include_directories(keyhole_web PRIVATE frontends)
 target_link_libraries(keyhole_web PRIVATE keyhole_core)
 set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
-                                             LINK_DEPENDS "${KEYHOLE_CONTENT_FILES}")
+                                             LINK_DEPENDS "${KEYHOLE_CONTENT_FILES};${KEYHOLE_ART_STAMP}")
+add_dependencies(keyhole_web keyhole_art)
+# The content files one by one and the minified pictures (not the art guide).
+set(KEYHOLE_PACKED)
+foreach(f ${KEYHOLE_CONTENT_FILES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/content ${f})
+  list(APPEND KEYHOLE_PACKED "SHELL:--embed-file ${f}@/content/${rel}")
+endforeach()
 target_link_options(keyhole_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
   # Under node (tests) the module leaves the process's error handling alone.
   -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
-  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content@/content")
+  ${KEYHOLE_PACKED} "SHELL:--embed-file ${KEYHOLE_SITE}/art@/content/art")
 
 # The page itself.
 set(KEYHOLE_PAGE_FILES index.html keyhole-page.js page-sound.js page-paint.js)

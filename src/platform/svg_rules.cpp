@@ -160,6 +160,27 @@ std::string svgRuleBreak(const std::string& text, SvgFacts& facts) {
                 if (!gradients.count(ref.substr(1))) return at + "url(" + ref + ") names no gradient of the file";
             }
         }
+        // The window's rasteriser drops fill-opacity and stroke-opacity on a
+        // gradient paint; the browser keeps them.
+        auto paintOf = [&](const char* prop) {
+            std::string v;
+            if (auto a = e.attrs.find(prop); a != e.attrs.end()) v = a->second;
+            if (auto st = e.attrs.find("style"); st != e.attrs.end()) {
+                std::string key = std::string(prop) + ":";
+                if (size_t at = st->second.find(key); at != std::string::npos) v = st->second.substr(at + key.size());
+            }
+            return v;
+        };
+        auto has = [&](const char* prop) {
+            if (e.attrs.count(prop)) return true;
+            auto st = e.attrs.find("style");
+            return st != e.attrs.end() && st->second.find(std::string(prop) + ":") != std::string::npos;
+        };
+        for (const char* paint : {"fill", "stroke"}) {
+            std::string opacity = std::string(paint) + "-opacity";
+            if (paintOf(paint).find("url(") != std::string::npos && has(opacity.c_str()))
+                return at + opacity + " on a gradient " + paint + " is not drawn alike: use stop-opacity or opacity";
+        }
         if (e.name == "linearGradient" || e.name == "radialGradient") {
             auto u = e.attrs.find("gradientUnits");
             if (u == e.attrs.end() || u->second != "userSpaceOnUse")

@@ -4,33 +4,18 @@
 // the game. Run after the web build: node tests/web/browser_test.mjs
 import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { chromium } from "playwright-core";
 
 import { serve } from "../../frontends/web/serve.mjs";
+import { launchChromium } from "./chromium.mjs";
 import { site } from "./game_module.mjs";
 
 const SPEED = 4;  // game time runs four times faster: the loader takes under two seconds
-
-function findChromium() {
-  if (process.env.KEYHOLE_CHROMIUM) return process.env.KEYHOLE_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    try {
-      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error("no chromium on PATH (apt-get install chromium)");
-}
 
 let server, url, browser;
 
 before(async () => {
   ({ server, url } = await serve(site, 0));
-  const args = ["--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // chromium refuses root otherwise
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+  browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 });
 
 after(async () => {
@@ -39,7 +24,9 @@ after(async () => {
 });
 
 // A fresh page (its own storage) at a size that stretches the stage unevenly.
-async function open(context) {
+// waitUntil "domcontentloaded" for a page whose pictures are held back (they
+// hold back the page's load event).
+async function open(context, waitUntil = "load") {
   context = context || (await browser.newContext({ viewport: { width: 1000, height: 700 }, hasTouch: true }));
   const page = await context.newPage();
   const problems = [];
@@ -50,7 +37,7 @@ async function open(context) {
     if (m.type() === "error") problems.push(`${m.text()} (${m.location().url})`);
   });
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} ${r.url()}`); });
-  await page.goto(`${url}?speed=${SPEED}`);
+  await page.goto(`${url}?speed=${SPEED}`, { waitUntil });
   await page.evaluate(() => window.keyhole.ready);
   return { page, context, problems, said };
 }
@@ -212,6 +199,128 @@ test("a damaged save in localStorage is reported on the console, kept aside, and
   await clickOn(page, "loadbtn");
   await page.waitForTimeout(300);
   assert.equal((await dump(page)).label, "playpage", "nothing to continue");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The pictures of the display list drawn last that lie wholly on the stage
+// with nothing drawn over them, with their boxes on the stage.
+function uncoveredPictures(items) {
+  const box = (d) => {
+    if (d.k !== "shape") return d.box;
+    if (d.t === "line") return [d.ox + Math.min(d.x, d.w) * d.s, d.oy + Math.min(d.y, d.h) * d.s, Math.abs(d.w - d.x) * d.s, Math.abs(d.h - d.y) * d.s];
+    return [d.ox + d.x * d.s, d.oy + d.y * d.s, d.w * d.s, d.h * d.s];
+  };
+  // Words count wherever their box is: a clock's digits come and go.
+  const painted = (d) => d.k !== "shape" || d.t === "image" || d.t === "text" || d.fill || (d.stroke && d.sw > 0);
+  const meet = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+  return items.flatMap((d, i) => {
+    if (d.t !== "image" || d.a !== 1) return [];
+    const b = box(d);
+    if (b[0] < 0 || b[1] < 0 || b[0] + b[2] > 800 || b[1] + b[3] > 480) return [];
+    if (items.slice(i + 1).some((e) => painted(e) && meet(b, box(e)))) return [];
+    return [{ src: d.src, box: b }];
+  });
+}
+
+// Compares a screenshot with each picture drawn again on its own, from an SVG
+// whose own size is its box in screen pixels (so it is drawn sharp at 1:1),
+// where that drawing is opaque: per picture the share of its box it covers
+// and the share of those pixels off by more than 48 on the screen.
+async function compareWithScreen(page, pictures) {
+  const shot = (await page.screenshot()).toString("base64");
+  return page.evaluate(async ({ shot, pictures }) => {
+    const load = (src) => new Promise((ok, fail) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = () => fail(new Error("cannot load " + src.slice(0, 60)));
+      img.src = src;
+    });
+    const screen = await load("data:image/png;base64," + shot);
+    const W = screen.naturalWidth, H = screen.naturalHeight;
+    const ctx = new OffscreenCanvas(W, H).getContext("2d");
+    ctx.drawImage(screen, 0, 0);
+    const screenPx = ctx.getImageData(0, 0, W, H).data;
+    const sx = W / 800, sy = H / 480;
+    const out = [];
+    for (const p of pictures) {
+      // The box's edges on whole screen pixels, as the page places pictures.
+      const x0 = Math.round(p.box[0] * sx), y0 = Math.round(p.box[1] * sy);
+      const x1 = Math.round((p.box[0] + p.box[2]) * sx), y1 = Math.round((p.box[1] + p.box[3]) * sy);
+      const text = await (await fetch("art/" + p.src)).text();
+      const sized = text.replace(/<svg\b[^>]*>/, (root) => root.replace(/\swidth="[^"]*"/, ` width="${x1 - x0}"`)
+        .replace(/\sheight="[^"]*"/, ` height="${y1 - y0}" preserveAspectRatio="none"`));
+      const ref = await load("data:image/svg+xml;base64," + btoa(sized));
+      const r = new OffscreenCanvas(W, H).getContext("2d");
+      r.drawImage(ref, x0, y0);
+      const refPx = r.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+      let opaque = 0, far = 0;
+      for (let j = 0; j < y1 - y0; ++j) {
+        for (let i = 0; i < x1 - x0; ++i) {
+          const k = 4 * (j * (x1 - x0) + i), s = 4 * ((y0 + j) * W + x0 + i);
+          if (refPx[k + 3] !== 255) continue;
+          ++opaque;
+          if (Math.max(...[0, 1, 2].map((c) => Math.abs(refPx[k + c] - screenPx[s + c]))) > 48) ++far;
+        }
+      }
+      out.push({ src: p.src, opaqueShare: opaque / ((x1 - x0) * (y1 - y0)), farShare: far / Math.max(opaque, 1) });
+    }
+    return out;
+  }, { shot, pictures });
+}
+
+// Measured: none off when drawn sharp; a picture drawn at its own size and
+// stretched to its box blurs 1% to 9% of it.
+const SHARP = 0.005;
+
+const phone = () => browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true });
+
+test("on a phone the first wall shows its pictures where they stand, drawn sharp at the screen's pixels", async () => {
+  const { page, context, problems } = await open(await phone());
+  await toFirstWall(page);
+  await page.evaluate(() => window.keyhole.pictures());
+  const size = await page.evaluate(() => [document.getElementById("stage").width, document.getElementById("stage").height]);
+  assert.deepEqual(size, [844 * 3, 390 * 3], "the canvas has the screen's pixels");
+  const before = uncoveredPictures(await page.evaluate(() => window.keyhole.drawn()));
+  const seen = await compareWithScreen(page, before);
+  // Only pictures that stood still while the screenshot was taken.
+  const after = uncoveredPictures(await page.evaluate(() => window.keyhole.drawn())).map((p) => p.src + p.box);
+  const still = seen.filter((s, i) => after.includes(before[i].src + before[i].box));
+  assert.ok(still.some((s) => s.src.startsWith("hall/")), `a picture of the hall on the wall: ${JSON.stringify(still)}`);
+  for (const s of still) {
+    assert.ok(s.opaqueShare > 0.1, `${s.src} has a body to compare (${JSON.stringify(s)})`);
+    assert.ok(s.farShare < SHARP, `${s.src} shows on the screen as drawn on its own (${JSON.stringify(s)})`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a picture that arrives late is drawn as soon as it is loaded", async () => {
+  const context = await phone();
+  const late = "hall/fd_coat_stand.svg";
+  let release;
+  const held = new Promise((ok) => { release = ok; });
+  let first = true;  // the page's own request; the test's later ones pass
+  await context.route(`**/art/${late}`, async (r) => {
+    if (first) {
+      first = false;
+      await held;
+    }
+    await r.continue();
+  });
+  const { page, problems } = await open(context, "domcontentloaded");
+  await toFirstWall(page);
+  // The game stands still (a hidden page), so nothing but the picture's
+  // arrival draws the wall again.
+  await setVisibility(page, "hidden");
+  const pictures = uncoveredPictures(await page.evaluate(() => window.keyhole.drawn())).filter((p) => p.src === late);
+  assert.equal(pictures.length, 1, `${late} is on the wall`);
+  const [missing] = await compareWithScreen(page, pictures);
+  assert.ok(missing.farShare > 0.2, `${late} is not drawn while it is loading (${JSON.stringify(missing)})`);
+  release();
+  await page.evaluate(() => window.keyhole.pictures());
+  const [shown] = await compareWithScreen(page, pictures);
+  assert.ok(shown.farShare < SHARP, `${late} is drawn once it is loaded (${JSON.stringify(shown)})`);
   assert.deepEqual(problems, []);
   await context.close();
 });

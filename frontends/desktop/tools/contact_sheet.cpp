@@ -5,6 +5,7 @@
 //   keyhole_contact_sheet [--out DIR] [--match WORDS] SCRIPT...
 // A script whose first line is "# os: NAME" plays as on that system.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -145,8 +146,15 @@ int play(const std::string& path, Sheets& sheets, const std::string& font, const
             std::cerr << path << ": line " << i + 1 << ": " << e.what() << "\n";
             return 2;
         }
-        if (line.rfind("wait", 0) == 0) shoot();
-        else last = trim(line);
+        if (line.rfind("wait", 0) == 0) {
+            shoot();
+        } else {
+            last = trim(line);
+            // After a run of the same tap (a dial turned to its number), the
+            // screen that run leads to: puzzle faces show between their waits.
+            std::string next = i + 1 < lines.size() ? trim(lines[i + 1]) : "";
+            if (next != last && next.rfind("wait", 0) != 0) shoot();
+        }
     }
     shoot();
     return 0;
@@ -168,6 +176,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
     std::string font = findFont();
     int rc = 0;
     {

@@ -205,6 +205,7 @@
       outlines: c("keyhole_outlines", null, ["number"]),
       quitRequested: c("keyhole_quit_requested", "number", []),
       displayList: c("keyhole_display_list", "string", ["number"]),
+      pictures: c("keyhole_pictures", "string", []),
       dump: c("keyhole_dump", "string", []),
       targetBox: c("keyhole_target_box", "string", ["string"]),
       soundRate: c("keyhole_sound_rate", "number", []),
@@ -216,13 +217,17 @@
   // For tests and the curious: the game's state, and where a clip is on the page.
   window.keyhole = {
     ready: createKeyhole({ keyholePage: page })
-      .then((module) => {
+      .then(async (module) => {
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
+        // Every picture starts loading now; the first screen waits for its own.
+        painter.preload(JSON.parse(K.pictures()));
+        items = JSON.parse(K.displayList(1));
+        await painter.loaded(items);
         listen();
         if (!document.hidden) K.activate();
         fit();
-        present(true);
+        present(false);
         requestAnimationFrame(frame);
       })
       .catch((e) => {
@@ -231,6 +236,11 @@
         throw e;
       }),
     dump: () => JSON.parse(K.dump()),
+    // The display list drawn last, and a promise settled once its pictures
+    // are loaded and drawn.
+    drawn: () => items,
+    pictures: () => painter.loaded(items)
+      .then(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)))),
     // The centre of a clip (a path as in the headless scripts) in page pixels, or null.
     pagePoint(target) {
       const b = JSON.parse(K.targetBox(target));

@@ -1,11 +1,110 @@
 "use strict";
 // Draws the game's display list (frontends/display/display_json.h) on a
 // canvas, the 800 x 480 stage stretched over the whole canvas in both
-// directions, as the desktop renderer draws it in its window.
-function keyholePainter(canvas, stageWidth, stageHeight) {
+// directions, as the desktop renderer draws it in its window. Pictures are
+// the SVG files under artBase (the site's art/ folder).
+function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   const FONT = '"DejaVu Sans", "Verdana", sans-serif';
   const LINE_HEIGHT = 1.164;  // of DejaVu Sans, in font sizes
   const ctx = canvas.getContext("2d");
+  let shown = [];        // the list drawn last
+  let incomplete = false;  // it names a picture still loading
+  let again = false;       // a redraw is asked for the next animation frame
+
+  // ------------------------------------------------------------ pictures
+
+  // Each picture is loaded once, as an Image: the browser draws an SVG image
+  // as vectors at the size it is drawn, so one Image serves every size.
+  const pictures = new Map();  // file -> { img, ready, settled }
+  function picture(file) {
+    let p = pictures.get(file);
+    if (p) return p;
+    const img = new Image();
+    p = { img, ready: false };
+    // load and error rather than decode(), which some browsers refuse for SVG.
+    p.settled = new Promise((ok) => {
+      img.onload = () => {
+        p.ready = true;
+        // A frame drawn without it is drawn again.
+        if (incomplete && !again) {
+          again = true;
+          requestAnimationFrame(() => {
+            again = false;
+            draw(shown);
+          });
+        }
+        ok();
+      };
+      img.onerror = () => {
+        console.error("keyhole: picture " + img.src + " cannot be loaded");
+        ok();
+      };
+    });
+    img.src = artBase + file.split("/").map(encodeURIComponent).join("/");
+    pictures.set(file, p);
+    return p;
+  }
+
+  // Starts loading these pictures; resolves once they are loaded (or failed).
+  function preload(files) {
+    return Promise.all(files.map((f) => picture(f).settled));
+  }
+
+  // Resolves once every picture a display list names is loaded (or failed).
+  function loaded(items) {
+    return preload(items.filter((d) => d.t === "image").map((d) => d.src));
+  }
+
+  // Drawing an SVG rasterises it anew each time, so each picture is kept
+  // rasterised at the pixel sizes it is shown at (the least recently used go
+  // first past a budget of pixels) and a frame only copies bitmaps.
+  const BUDGET = 24 << 20;  // pixels, four bytes each
+  const copies = new Map();  // "file wxh" -> canvas, least recently used first
+  let copiedPixels = 0;
+  function copy(p, file, w, h) {
+    const key = file + " " + w + "x" + h;
+    let c = copies.get(key);
+    if (c) {
+      copies.delete(key);
+    } else {
+      c = document.createElement("canvas");
+      c.width = w;
+      c.height = h;
+      // Drawn into a destination of its own pixel size the SVG is rasterised
+      // there, sharp, however small its own size is.
+      c.getContext("2d").drawImage(p.img, 0, 0, w, h);
+      copiedPixels += w * h;
+      for (const [k, old] of copies) {
+        if (copiedPixels <= BUDGET) break;
+        copiedPixels -= old.width * old.height;
+        copies.delete(k);
+      }
+    }
+    copies.set(key, c);
+    return c;
+  }
+
+  // The picture fills its box, stretched like the stage: the box under the
+  // clip's transform, in device pixels (edges rounded to whole pixels, so the
+  // copy lands on the screen one to one).
+  function image(d, sx, sy) {
+    const p = picture(d.src);
+    if (!p.ready) {
+      incomplete = true;
+      return;
+    }
+    const a = Math.min(Math.max(d.a, 0), 1);
+    if (a <= 0 || !(d.w > 0) || !(d.h > 0)) return;
+    const x0 = Math.round(sx * (d.ox + d.x * d.s)), y0 = Math.round(sy * (d.oy + d.y * d.s));
+    const w = Math.round(sx * (d.ox + (d.x + d.w) * d.s)) - x0, h = Math.round(sy * (d.oy + (d.y + d.h) * d.s)) - y0;
+    if (w <= 0 || h <= 0) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = a;
+    // Past a screen's size (a zoom) the SVG is drawn directly instead.
+    if (w * h > canvas.width * canvas.height) ctx.drawImage(p.img, x0, y0, w, h);
+    else ctx.drawImage(copy(p, d.src, w, h), x0, y0);
+    ctx.globalAlpha = 1;
+  }
 
   function rgba(c, alpha) {
     const a = Math.min(Math.max((c[3] / 255) * alpha, 0), 1);
@@ -59,6 +158,7 @@ function keyholePainter(canvas, stageWidth, stageHeight) {
     ctx.setTransform(sx * d.s, 0, 0, sy * d.s, sx * d.ox, sy * d.oy);
     const onePixel = 1 / (d.s * Math.min(sx, sy));
     if (d.t === "text") return text(d);
+    if (d.t === "image") return image(d, sx, sy);
     if (d.t === "line") {
       const c = d.stroke || d.fill;
       if (!c) return;
@@ -113,8 +213,12 @@ function keyholePainter(canvas, stageWidth, stageHeight) {
   }
 
   function draw(items) {
+    shown = items;
+    incomplete = false;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "high";
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
@@ -125,5 +229,5 @@ function keyholePainter(canvas, stageWidth, stageHeight) {
     }
   }
 
-  return { draw };
+  return { draw, preload, loaded };
 }
