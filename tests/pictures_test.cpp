@@ -140,6 +140,24 @@ TEST_F(PictureContent, ABadPictureIsOneLineNamingTheFileTheClassAndWhat) {
     }
 }
 
+TEST(PictureIndex, ABuildThatShipsItsPicturesBesideTheContentChecksNamesAgainstItsList) {
+    ContentLibrary lib;
+    lib.usePictureIndex({{"hall/lamp.svg", {40, 20}}});
+    lib.loadText(R"~({"classes": [{"name": "Lamp", "art": [{"image": "hall/lamp.svg", "box": [0, 0, 8, 4]}]}]})~", "a.json");
+    const Shape& s = lib.get("Lamp").art.at(0).shapes.at(0);
+    EXPECT_EQ(s.imageWidth, 40);
+    EXPECT_EQ(s.imageHeight, 20);
+    EXPECT_EQ(lib.pictures(), std::vector<std::string>{"hall/lamp.svg"});
+    try {
+        lib.loadText(R"~({"classes": [{"name": "Lost", "art": [{"image": "hall/lost.svg", "box": [0, 0, 8, 4]}]}]})~", "b.json");
+        ADD_FAILURE() << "a picture the build does not ship was taken";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("b.json: class Lost: picture hall/lost.svg: not among the pictures"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 // The game's own art: every file keeps to the rules, is placed by the
 // content, and is no copy of another file.
 TEST(ArtSet, EveryPictureKeepsToTheRulesIsPlacedAndIsNoCopy) {

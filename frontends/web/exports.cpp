@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -59,6 +60,20 @@ const char* hand(std::string s) {
 
 bool running() { return g && g->game && !g->host.quitRequested(); }
 
+// The pictures the site ships and their sizes, listed when it was built.
+std::map<std::string, std::pair<double, double>> pictureIndex() {
+    std::ifstream in("/art-index.json");
+    if (!in) throw ContentError("/art-index.json: the list of pictures is missing");
+    std::map<std::string, std::pair<double, double>> out;
+    try {
+        const nlohmann::json list = nlohmann::json::parse(in);
+        for (auto& [name, size] : list.items()) out[name] = {size.at(0).get<double>(), size.at(1).get<double>()};
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(std::string("/art-index.json: ") + e.what());
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -69,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
     if (g) return 0;
     auto fresh = std::make_unique<WebGame>();
     try {
+        fresh->content.usePictureIndex(pictureIndex());
         fresh->content.loadDirectory(kPackedContent);
         fresh->content.validate();
     } catch (const ContentError& e) {

@@ -88,11 +88,14 @@ function svgFiles(dir) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [artDir, outDir] = process.argv.slice(2);
+  const [artDir, outDir, indexFile] = process.argv.slice(2);
   if (!artDir || !outDir) {
-    console.error("usage: node pack_art.mjs ART_DIR OUT_DIR");
+    console.error("usage: node pack_art.mjs ART_DIR OUT_DIR [INDEX.json]");
     process.exit(2);
   }
+  // The module checks the content against this list of the site's pictures
+  // and their sizes, so it need not carry the pictures a second time.
+  const index = {};
   rmSync(outDir, { recursive: true, force: true });
   let before = 0, after = 0;
   for (const file of svgFiles(artDir)) {
@@ -107,8 +110,15 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     const target = join(outDir, relative(artDir, file));
     mkdirSync(dirname(target), { recursive: true });
     writeFileSync(target, small);
+    const box = /viewBox="0 0 ([\d.]+)[ ,]+([\d.]+)"/.exec(small);
+    if (!box) {
+      console.error(`${file}: no viewBox "0 0 W H"`);
+      process.exit(1);
+    }
+    index[relative(artDir, file).split("\\").join("/")] = [Number(box[1]), Number(box[2])];
     before += Buffer.byteLength(text);
     after += Buffer.byteLength(small);
   }
+  if (indexFile) writeFileSync(indexFile, JSON.stringify(index));
   console.log(`pictures for the site: ${before} bytes minified to ${after}`);
 }

@@ -24,13 +24,14 @@ target_compile_definitions(keyhole_core PUBLIC KEYHOLE_CONTENT_DIR="/content")
 set(KEYHOLE_SITE ${CMAKE_BINARY_DIR}/site)
 
 # The pictures, minified into the site's art/ folder at build time. The module
-# packs the same files, so the content it checks at start is what the page draws.
+# packs their list and sizes, so the content it checks at start names only
+# pictures the page has.
 find_program(KEYHOLE_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(GLOB_RECURSE KEYHOLE_ART_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*.svg)
 set(KEYHOLE_ART_STAMP ${CMAKE_BINARY_DIR}/art.stamp)
 add_custom_command(OUTPUT ${KEYHOLE_ART_STAMP}
                    COMMAND ${KEYHOLE_NODE} ${CMAKE_SOURCE_DIR}/frontends/web/pack_art.mjs ${CMAKE_SOURCE_DIR}/content/art
-                           ${KEYHOLE_SITE}/art
+                           ${KEYHOLE_SITE}/art ${CMAKE_BINARY_DIR}/art-index.json
                    COMMAND ${CMAKE_COMMAND} -E touch ${KEYHOLE_ART_STAMP}
                    DEPENDS ${KEYHOLE_ART_FILES} ${CMAKE_SOURCE_DIR}/frontends/web/pack_art.mjs
                    COMMENT "Minifying the pictures for the site")
@@ -45,7 +46,7 @@ target_link_libraries(keyhole_web PRIVATE keyhole_core)
 set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
                                              LINK_DEPENDS "${KEYHOLE_CONTENT_FILES};${KEYHOLE_ART_STAMP}")
 add_dependencies(keyhole_web keyhole_art)
-# The content files one by one and the minified pictures (not the art guide).
+# The content files one by one and the list of pictures (not the art guide).
 set(KEYHOLE_PACKED)
 foreach(f ${KEYHOLE_CONTENT_FILES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/content ${f})
@@ -57,7 +58,7 @@ target_link_options(keyhole_web PRIVATE
   -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
-  ${KEYHOLE_PACKED} "SHELL:--embed-file ${KEYHOLE_SITE}/art@/content/art")
+  ${KEYHOLE_PACKED} "SHELL:--embed-file ${CMAKE_BINARY_DIR}/art-index.json@/art-index.json")
 
 # The page itself.
 set(KEYHOLE_PAGE_FILES index.html keyhole-page.js page-sound.js page-paint.js)

@@ -361,9 +361,11 @@ void ContentLibrary::checkPicture(Shape& shape, const std::string& where) {
     if (auto it = checkedPictures_.find(name); it != checkedPictures_.end()) {
         shape.imageWidth = it->second.first;
         shape.imageHeight = it->second.second;
+        placedPictures_.insert(name);
         return;
     }
     if (!plainPictureName(name)) fail(where, "picture \"" + name + "\": not a plain .svg name under art/");
+    if (indexOnly_) fail(where, "picture " + name + ": not among the pictures this build ships");
     if (artDir_.empty()) fail(where, "picture " + name + ": no art directory to read it from");
     std::string path = artDir_ + "/" + name;
     std::ifstream in(path, std::ios::binary);
@@ -374,14 +376,13 @@ void ContentLibrary::checkPicture(Shape& shape, const std::string& where) {
     std::string broken = svgRuleBreak(ss.str(), facts);
     if (!broken.empty()) fail(where, "picture " + path + ": " + broken);
     checkedPictures_[name] = {facts.width, facts.height};
+    placedPictures_.insert(name);
     shape.imageWidth = facts.width;
     shape.imageHeight = facts.height;
 }
 
 std::vector<std::string> ContentLibrary::pictures() const {
-    std::vector<std::string> out;
-    for (auto& [name, size] : checkedPictures_) out.push_back(name);
-    return out;
+    return {placedPictures_.begin(), placedPictures_.end()};
 }
 
 void ContentLibrary::loadDirectory(const std::string& dir) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,6 +102,13 @@ public:
     // Reads and checks a picture once (every file placed is checked against
     // the SVG rules); throws ContentError naming the file and where.
     void checkPicture(Shape& shape, const std::string& where);
+    // For a build that ships its pictures beside the content rather than in
+    // it (the browser's): the pictures there are, with their sizes, checked
+    // when that build was made; a picture the content places must be one of them.
+    void usePictureIndex(std::map<std::string, std::pair<double, double>> pictures) {
+        checkedPictures_ = std::move(pictures);
+        indexOnly_ = true;
+    }
     // Every picture file the content places, relative to the art directory.
     std::vector<std::string> pictures() const;
 
@@ -114,6 +122,8 @@ private:
     std::map<std::string, ClipClass> classes_;
     std::string artDir_;
     std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
+    std::set<std::string> placedPictures_;
+    bool indexOnly_ = false;
 };
 
 // Where the content directory is: KEYHOLE_CONTENT env, else the build's copy.
