@@ -32,11 +32,11 @@ PUZZLES = [
      [("pt2", 22, "moonstone")]),
     (6, "Symbol4copy47_897", "iron chest", NUMBER, 4, "B", (300, 150, 200, 150),
      [("pt1", 27, "bronze crest piece"), ("pt2", 28, "brass plate 46")]),
-    (7, "Symbol85_772", "left brass box", NUMBER, 4, "A", (200, 150, 120, 95), [("pt1", 32, "brass plate 19")]),
-    (8, "Symbol92_780", "right brass box", NUMBER, 4, "A", (340, 150, 120, 95), [("pt1", 33, "safe handle")]),
-    (13, "Symbol119_730", "number box", BOX, 5, "A", (200, 150, 120, 95), [("pt1", 42, "gold crest piece")]),
+    (7, "Symbol85_772", "left brass box", NUMBER, 4, "A", (178, 150, 220, 150), [("pt1", 32, "brass plate 19")]),
+    (8, "Symbol92_780", "right brass box", NUMBER, 4, "A", (498, 150, 220, 150), [("pt1", 33, "safe handle")]),
+    (13, "Symbol119_730", "number box", BOX, 5, "A", (150, 108, 236, 120), [("pt1", 42, "gold crest piece")]),
     (14, "Symbol4copy55_582", "grid box", CELL, 36, "B", (270, 84, 360, 259), [("pt1", 49, "screwdriver")]),
-    (15, "Symbol103copy2_806", "dice box", DICE, 5, "A", (480, 150, 120, 95), [("pt2", 22, "moonstone")]),
+    (15, "Symbol103copy2_806", "dice box", DICE, 5, "A", (500, 252, 220, 110), [("pt2", 22, "moonstone")]),
     (17, "Symbol4copy51_463", "wheel safe", NUMBER, 5, "B", (500, 150, 200, 150), [("pt1", 35, "window latch")]),
 ]
 
@@ -321,6 +321,34 @@ DRAWN.update({3: tool_chest})
 DRAWN.update({5: colour_chest, 14: attic_grid_box})
 
 
+def iron_chest(c):
+    """Puzzle 6 drawn: the riveted iron chest of the strong room, the anchor
+    emblem on its lock plate above four number wheels (a rule under the first
+    two and one under the last two, as the two halves of the clue are marked);
+    open, the bronze crest piece and the brass plate 46 lie in it."""
+    x, y, w, h = 222, 92, 360, 280
+    shut = {"image": "strong/cu_iron_chest_shut.svg", "box": [x, y, w, h]}
+    c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": "strong/cu_chest_lock.svg", "box": AREA}]},
+                {"frames": [3, 3], "shapes": [shut]},
+                {"frames": [4, 4], "shapes": [{"image": "strong/cu_iron_chest_open.svg", "box": [x, y, w, h]}]}]
+    number_wheels(c, ("d1", "d2", "d3", "d4"), "common/dial_number.svg", 284, 190, 70, 90, 86, 34)
+    for ch in c["children"]:
+        if ch["name"] == "rc":
+            ch["x"], ch["y"] = x, y  # the shut chest is rc's own picture
+            ch["art"] = [{"image": shut["image"], "box": [0, 0, w, h]}, {"rect": [6, 12, 348, 262], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 78, y + 12
+            ch["art"] = [{"image": "items/27_bronze_crest_piece.svg", "box": [0, 0, 90, 90]}, {"rect": [8, 6, 74, 78], "hit": True}]
+        elif ch["name"] == "pt2":
+            ch["x"], ch["y"] = x + 198, y + 20
+            ch["art"] = [{"image": "items/28_brass_plate_46.svg", "box": [0, 0, 84, 84]}, {"rect": [8, 14, 68, 56], "hit": True},
+                         {"text": "46", "box": [0, 28, 84, 28], "size": 22, "color": "#2a1c10"}]
+    return c
+
+
+DRAWN.update({6: iron_chest})
+
+
 def shape_box(c):
     """Puzzle 2 drawn: the walnut shape box on the study desk. Its four drums
     turn behind windows in a brass plate, each face an inlaid ivory shape
@@ -347,24 +375,95 @@ def shape_box(c):
 
 DRAWN.update({2: shape_box})
 
+def strong_box(number, shut, opened, face, dials):
+    """The strong room's little boxes (placement A: the lock is the close-up):
+    frame 2 the box front seen close with its dials, the solved frame the box
+    standing open where it stands on the shelf, its reward inside; the closed
+    look (rc) is the box itself, over its hotspot."""
+    def draw(c):
+        x, y, w, h = next(p[6] for p in PUZZLES if p[0] == number)
+        c["art"] = [{"frames": [2, 2], "shapes": [{"rect": AREA, "hit": True}, {"image": face, "box": AREA}]},
+                    {"frames": [4, 4], "shapes": [{"image": opened, "box": [x, y, w, h]}]}]
+        dials(c)
+        for ch in c["children"]:
+            if ch["name"] == "rc":
+                ch["art"] = [{"image": shut, "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True}]
+        return c
+    return draw
+
+
+def brass_box_rewards(c):
+    x, y, w, h = next(p[6] for p in PUZZLES if p[1] == c["name"])
+    for ch in c["children"]:
+        if ch["name"] == "pt1" and c["name"] == "Symbol85_772":  # the brass plate, engraved 19
+            ch["x"], ch["y"] = x + 68, y + 20
+            ch["art"] = [{"image": "items/32_brass_plate_19.svg", "box": [0, 0, 84, 84]}, {"rect": [6, 18, 72, 48], "hit": True},
+                         {"text": "19", "box": [18, 28, 48, 28], "size": 20, "color": "#2a1c10"}]
+        elif ch["name"] == "pt1":  # the safe handle
+            ch["x"], ch["y"] = x + 65, y + 12
+            ch["art"] = [{"image": "items/33_safe_handle.svg", "box": [0, 0, 90, 90]}, {"ellipse": [8, 8, 74, 74], "hit": True}]
+
+
+def number_box_dials(c):
+    # position p shows the number p itself
+    for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in ("d1", "d2", "d3", "d4", "d5")):
+        ch["x"], ch["y"] = 233 + i * 90, 190
+        for layer in ch["art"]:
+            layer["shapes"] = [{"image": "common/dial_number.svg", "box": [0, 0, 70, 90]}, {"rect": [0, 0, 70, 90], "hit": True},
+                               {"text": str(layer["frames"][0]), "box": [0, 23, 70, 44], "size": 30, "color": "#2a1c10"}]
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 13)
+    for ch in c["children"]:
+        if ch["name"] == "rc1":  # shut again, unlocked, the crest piece still inside
+            ch["art"] = [{"image": "strong/nest_number_box_done.svg", "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True}]
+        elif ch["name"] == "pt1":
+            ch["x"], ch["y"] = x + 78, y + 8
+            ch["art"] = [{"image": "items/42_gold_crest_piece.svg", "box": [0, 0, 80, 80]}, {"rect": [8, 6, 64, 68], "hit": True}]
+
+
+def dice_dials(c):
+    # each position is a die face with that many pips
+    for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in ("d1", "d2", "d3", "d4", "d5")):
+        ch["x"], ch["y"] = 233 + i * 90, 190
+        for layer in ch["art"]:
+            layer["shapes"] = [{"image": "strong/nest_die_%d.svg" % layer["frames"][0], "box": [0, 0, 70, 90]},
+                               {"rect": [0, 0, 70, 90], "hit": True}]
+    x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 15)
+    for ch in c["children"]:
+        if ch["name"] == "pt2":
+            ch["x"], ch["y"] = x + 74, y + 2
+            ch["art"] = [{"image": "items/22_moonstone.svg", "box": [0, 0, 72, 72]}, {"ellipse": [8, 8, 56, 56], "hit": True}]
+
+
+def four_wheels(c):
+    number_wheels(c, ("d1", "d2", "d3", "d4"), "common/dial_number.svg", 278, 190, 70, 90, 90, 34)
+    brass_box_rewards(c)
+
+
+DRAWN.update({7: strong_box(7, "strong/nest_brass_box.svg", "strong/nest_brass_box_open.svg", "strong/nest_cu_brass_box.svg", four_wheels),
+              8: strong_box(8, "strong/nest_brass_box.svg", "strong/nest_brass_box_open.svg", "strong/nest_cu_brass_box.svg", four_wheels),
+              13: strong_box(13, "strong/nest_number_box.svg", "strong/nest_number_box_open.svg", "strong/nest_cu_number_box.svg", number_box_dials),
+              15: strong_box(15, "strong/nest_dice_box.svg", "strong/nest_dice_box_open.svg", "strong/nest_cu_dice_box.svg", dice_dials)})
+
+
 def arming_panel():
+    """The five brass switches of the black lacquer cabinet. Each shows its
+    state three ways: its number window (shuttered off, the number once
+    marked), its lever (down, level, up) and its lamp (dark, ringed, lit)."""
     parts = []
     nums = [13, 12, 2, 9, 14]
     for i in range(1, 6):
-        looks = [("off", "", "#4a3c2c"), (str(nums[i - 1]), "", "#c09040"), (str(nums[i - 1]), "armed", "#f0d890")]
         art = []
-        for f, (face, word, fill) in enumerate(looks, start=1):
-            shapes = [rect(0, 0, 56, 80, fill, "#2a1c10", 2, 6), text(face, 0, 24, 56, 16, 14, ink(fill))]
-            if word:
-                shapes.append(text(word, 0, 46, 56, 14, 13, ink(fill)))
+        for f, look in enumerate(("off", "marked", "armed"), start=1):
+            shapes = [{"image": "strong/nest_switch_%s.svg" % look, "box": [0, 0, 56, 80]}, {"rect": [0, 0, 56, 80], "hit": True}]
+            if look != "off":
+                shapes.append({"text": str(nums[i - 1]), "box": [7, 6, 42, 22], "size": 17, "color": "#2a1c10"})
             art.append({"frames": [f, f], "shapes": shapes})
-        parts.append({"name": f"m{i}", "x": 480 + (i - 1) * 62, "y": 150, "frames": 2, "frame_count": 3,
+        parts.append({"name": f"m{i}", "x": 296 + (i - 1) * 62, "y": 261, "frames": 2, "frame_count": 3,
                       "vars": {"num": i},
                       "note": f"switch {i} of the arming panel: 1 untouched, 2 marked (shows its number), 3 joined",
                       "art": art})
     return {"name": "ArmingPanel", "frames": 2,
             "note": "arming panel of the number box: five switches; each is joined by its second tap",
-            "art": [{"frames": [2, 2], "shapes": [text("switches", 480, 132, 306, 16, 13, "#c0b090", False)]}],
             "children": parts}
 
 
@@ -403,20 +502,17 @@ def chest_drawer():
 
 
 def iron_chest_mirror():
-    # Drawn in the lower band of the chest's own hotspot, below its name; taps
-    # pass through to the hotspot.
-    x, y, w, h = 312, 255, 116, 28
+    # The chest itself is hotspot 6's picture (shut) at x, y; once the lock is
+    # solved this draws it open over that, with its two objects lying in it
+    # for as long as they are there. No input: taps pass through to the hotspot.
+    x, y = 286, 330
     return {"name": "IronChestMirror", "frames": 3,
-            "note": "the iron chest on the strong-room wall: 1 shut, 3 open once its lock is solved; no input",
-            "art": [{"frames": [1, 2], "shapes": [rect(x, y, w, h, "#404448", "#a0a0a0", 1, 4, False),
-                                                   text("chest shut", x, y + 6, w, 16, 11, "#ffffff", False)]},
-                    {"frames": [3, 3], "shapes": [rect(x, y, w, h, "#202428", "#a0a0a0", 1, 4, False)]}],
-            "children": [{"name": "pt1", "x": x + 3, "y": y + 3, "frames": 3, "note": "picture of object 27 in the chest",
-                          "art": [rect(0, 0, 53, 22, "#a06830", "#f0c080", 1, 3, False),
-                                  text("crest", 0, 4, 53, 14, 10, "#1a1208", False)]},
-                         {"name": "pt2", "x": x + 60, "y": y + 3, "frames": 3, "note": "picture of object 28 in the chest",
-                          "art": [rect(0, 0, 53, 22, "#c8b060", "#f0e0a0", 1, 3, False),
-                                  text("plate 46", 0, 4, 53, 14, 10, "#1a1208", False)]}]}
+            "note": "the iron chest on the strong-room wall: 1 shut (drawn by the hotspot), 3 open once its lock is solved; no input",
+            "art": [{"frames": [3, 3], "shapes": [{"image": "strong/iron_chest_open.svg", "box": [x, y - 40, 100, 110]}]}],
+            "children": [{"name": "pt1", "x": x + 18, "y": y + 2, "frames": 3, "note": "picture of object 27 in the chest",
+                          "art": [{"image": "items/27_bronze_crest_piece.svg", "box": [0, 0, 30, 30]}]},
+                         {"name": "pt2", "x": x + 54, "y": y + 6, "frames": 3, "note": "picture of object 28 in the chest",
+                          "art": [{"image": "items/28_brass_plate_46.svg", "box": [0, 0, 28, 28]}]}]}
 
 
 def main():

@@ -78,13 +78,33 @@ classes.append({
             layer([2, 2], [text("the bird-call box springs open", 96, 160, 704, 20, 15, "#c0b090")])],
     "children": kids9})
 
+def bird_call_box(c):
+    """Puzzle 9 drawn: the wooden bird-call box on its bracket, four round brass
+    buttons in its front plate, each with an enamelled bird as on the attic
+    window's wire (the swallow, the owl, the dove, the crow as the makers set
+    them); open, the eyepiece and the stone seal lie on its velvet."""
+    for ch in c["children"]:
+        n = ch["name"]
+        if n in birds:
+            i = order9.index(n)
+            face = {"image": "strong/bird_button_%s.svg" % birds[n], "box": [0, 0, 92, 92]}
+            ch.pop("class")  # its text still names its picture
+            ch.update({"x": 250 + 104 * i, "y": 229, "frame_count": 2,
+                       "art": [layer([1, 1], [face, {"ellipse": [0, 0, 92, 92], "hit": True}]),
+                               layer([2, 2], [dict(face, box=[2, 3, 90, 90]), {"image": "strong/bird_button_down.svg", "box": [0, 0, 92, 92]},
+                                              {"ellipse": [0, 0, 92, 92], "hit": True}])]})
+        elif n in ("pt2", "pt1"):
+            item, pic, x = (37, "items/37_eyepiece.svg", 300) if n == "pt2" else (36, "items/36_stone_seal.svg", 480)
+            ch.update({"x": x, "y": 108, "art": [{"image": pic, "box": [0, 0, 90, 90]}, {"rect": [6, 6, 78, 78], "hit": True}]})
+    c["art"] = [layer([2, 2], [{"image": "strong/cu_bird_box_open.svg", "box": [96, 70, 704, 308]}])]
+    return c
+
+bird_call_box(classes[-1])
+
 classes.append({
     "name": "BirdBoxMirror", "frames": 3,
     "note": "the bird-call box as drawn on the strong-room wall: 1 shut, 3 open once puzzle 9 is solved",
-    "art": [layer([1, 2], [rect(0, 0, 94, 44, "#3a3028", "#a08060", 1, 8, False),
-                           text("bird-call box", 0, 5, 94, 16, 11, "#e0d0b0"), text("shut", 0, 22, 94, 16, 11, "#c0b090")]),
-            layer([3, 3], [rect(0, 0, 94, 44, "#506040", "#c0e0a0", 2, 8, False),
-                           text("bird-call box", 0, 5, 94, 16, 11, "#ffffff"), text("open", 0, 22, 94, 16, 11, "#e0f0d0")])]})
+    "art": [layer([3, 3], [{"image": "strong/bird_box_open.svg", "box": [0, 0, 76, 58]}])]})  # shut, the box is hotspot 2's own picture
 
 # --- puzzle 10: the planet panel, placement B ---
 # Drawn (content/art/study/cu_scope_*.svg): a round walnut plate in a brass rim
@@ -102,16 +122,16 @@ kids10 = [{"name": "rc", "x": panel10[0], "y": panel10[1], "frames": 1, "note": 
            "art": [study_pic("cu_scope_panel.svg", 0, 0, 180, 180), {"ellipse": [0, 0, 180, 180], "hit": True}]}]
 for n, (cx, cy) in sorted(spots10.items()):
     sign = "cu_scope_sign_%s.svg" % signs10[n]
-    kids10.append({"name": n, "x": cx - 38, "y": cy - 32, "frames": 2, "frame_count": 2,
+    kids10.append({"name": n, "x": cx - 38, "y": cy - 32, "frames": 2, "frame_count": 2, "text": signs10[n].capitalize() + " sign",
                    "note": "button %s: the %s sign; 1 up, 2 pressed down" % (n, signs10[n].capitalize()),
                    "art": [layer([1, 1], [study_pic("cu_scope_button.svg", 0, 0, 76, 64), study_pic(sign, 17, 11, 40, 40),
                                           {"ellipse": [0, 0, 76, 64], "hit": True}]),
                            layer([2, 2], [study_pic("cu_scope_button_down.svg", 0, 0, 76, 64), study_pic(sign, 18, 14, 40, 40),
                                           {"ellipse": [0, 0, 76, 64], "hit": True}])]})
 kids10 += [back_btn(2),
-           {"name": "pt1", "x": panel10[0] + 60, "y": panel10[1] + 60, "frames": 3,
+           {"name": "pt1", "x": panel10[0] + 58, "y": panel10[1] + 58, "frames": 3,
             "note": "object 38, silver crest piece: pressed, it goes into the strip",
-            "art": [{"image": "items/38_silver_crest_piece.svg", "box": [0, 0, 60, 60]}, {"rect": [8, 0, 44, 60], "hit": True}]}]
+            "art": [{"image": "items/38_silver_crest_piece.svg", "box": [0, 0, 64, 64]}, {"rect": [10, 0, 44, 64], "hit": True}]}]
 classes.append({
     "name": "Symbol4copy53_575", "frames": 3,
     "note": "puzzle 10, the planet panel: 1 the panel beside the telescope, 2 its five planet-sign buttons, 3 open with the silver crest piece",
@@ -155,6 +175,39 @@ classes.append(animal_box(
                     text("box open", 340, 180, 120, 16, 13, "#a09080"),
                     text("empty", 340, 198, 120, 16, 13, "#a09080")])],
     "puzzle 12, close-up 2 of the brass cabinet: 1 on the wall, 2 the nine buttons, 4 open on the wall with the star tile, 5 open and empty"))
+
+# The animal boxes drawn: the lid seen close with its windows and nine brass
+# buttons, each with its animal (the emblems the nine-door cabinet shows) and
+# its name; on the cabinet shelf the box itself, open on its reward once solved.
+def animal_box_drawn(cls, lid, shut, opened, look, reward_art, reward_at):
+    c = next(k for k in classes if k["name"] == cls)
+    x, y, w, h = look
+    c["art"] = [layer([2, 2], [{"rect": CLOSE, "hit": True}, {"image": lid, "box": CLOSE}])]
+    c["art"] += [layer([f, f], [{"image": opened, "box": [x, y, w, h]}]) for f in range(4, c["frames"] + 1)]
+    for k in c["children"]:
+        if k["name"] == "rc":  # the closed box over its hotspot
+            k["x"], k["y"] = x, y
+            k["art"] = [{"image": shut, "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True}]
+        elif k.get("class") == "PressButton":
+            animal = k["text"]  # the button keeps naming its picture
+            del k["class"]
+            k["frame_count"] = 2
+            k["art"] = [layer([1, 1], [{"image": "strong/nest_animal_button.svg", "box": [0, 0, 120, 64]}, {"rect": [0, 0, 120, 64], "hit": True},
+                                       {"image": "common/emblem_%s.svg" % animal, "box": [5, 9, 52, 39]},
+                                       {"text": animal, "box": [56, 18, 60, 24], "size": 14, "color": "#2a1c10"}]),
+                        layer([2, 2], [{"image": "strong/nest_animal_button_down.svg", "box": [0, 0, 120, 64]},
+                                       {"image": "common/emblem_%s.svg" % animal, "box": [7, 13, 50, 38]},
+                                       {"text": animal, "box": [57, 21, 60, 24], "size": 14, "color": "#2a1c10"}])]
+        elif k["name"] in ("pt1", "pt2"):
+            k["x"], k["y"] = reward_at
+            k["art"] = reward_art
+
+animal_box_drawn("Symbol124_724", "strong/nest_cu_animal_lid_five.svg", "strong/nest_animal_box_five.svg",
+                 "strong/nest_animal_box_five_open.svg", (470, 108, 260, 120),
+                 [{"image": "items/21_onyx.svg", "box": [0, 0, 72, 72]}, {"ellipse": [8, 10, 56, 52], "hit": True}], (564, 112))
+animal_box_drawn("Symbol103_821", "strong/nest_cu_animal_lid_nine.svg", "strong/nest_animal_box_nine.svg",
+                 "strong/nest_animal_box_nine_open.svg", (150, 252, 270, 110),
+                 [{"image": "items/40_star_tile.svg", "box": [0, 0, 76, 76]}, {"rect": [6, 6, 64, 64], "hit": True}], (247, 246))
 
 # --- puzzle 16: the jewel board, placement B ---
 # Drawn: the board (content/art/hall/fd_cu_jewel_board*.svg), its tiles and the stones in the sockets. Each stone
@@ -211,7 +264,7 @@ doc = {
     "note": "The press-sequence locks (the bird-call box, the planet panel, the two animal boxes) with the bird-call box as drawn on the wall, and the jewel board (made by scripts/make_press_and_sort.py).",
     "extend": [
         {"class": "RoomView8_m2", "children": [{"name": "puzzle_9", "class": "Symbol4copy7_102", "frames": 2}]},
-        {"class": "Symbol141_712", "children": [{"name": "bird_box_mirror", "class": "BirdBoxMirror", "x": 500, "y": 300}]},
+        {"class": "Symbol141_712", "children": [{"name": "bird_box_mirror", "class": "BirdBoxMirror", "x": 458, "y": 90}]},
         {"class": "RoomView9_m5", "children": [{"name": "puzzle_10", "class": "Symbol4copy53_575", "frames": 2}]},
         {"class": "RoomView1_m5", "children": [{"name": "puzzle_16", "class": "Symbol4copy6_912", "frames": 2}]},
     ],

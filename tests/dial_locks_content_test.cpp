@@ -123,7 +123,7 @@ std::vector<ClueCase> clueCases() {
         {8, {"1", "9", "4", "6"}},
         {13, {"13", "12", "2", "9", "14"}},
         {14, card},
-        {15, {"5 pips", "2 pips", "6 pips", "4 pips", "3 pips"}},
+        {15, {"5", "2", "6", "4", "3"}},  // die faces, drawn with their pips
         {17, {"9", "4", "7", "2", "3"}},
     };
 }
