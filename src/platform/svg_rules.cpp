@@ -163,13 +163,13 @@ std::string svgRuleBreak(const std::string& text, SvgFacts& facts) {
         // The window's rasteriser drops fill-opacity and stroke-opacity on a
         // gradient paint; the browser keeps them.
         auto paintOf = [&](const char* prop) {
-            std::string v;
-            if (auto a = e.attrs.find(prop); a != e.attrs.end()) v = a->second;
+            std::string value;
+            if (auto a = e.attrs.find(prop); a != e.attrs.end()) value = a->second;
             if (auto st = e.attrs.find("style"); st != e.attrs.end()) {
                 std::string key = std::string(prop) + ":";
-                if (size_t at = st->second.find(key); at != std::string::npos) v = st->second.substr(at + key.size());
+                if (size_t pos = st->second.find(key); pos != std::string::npos) value = st->second.substr(pos + key.size());
             }
-            return v;
+            return value;
         };
         auto has = [&](const char* prop) {
             if (e.attrs.count(prop)) return true;
