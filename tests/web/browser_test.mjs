@@ -182,7 +182,10 @@ test("the browser going offline is seen by the game", async () => {
   await waitFor(page, "the game to see no connection", (d) => !d.online && !d.Ads.hasWifi);
   await context.setOffline(false);
   await waitFor(page, "the connection back", (d) => d.online && d.Ads.hasWifi);
-  assert.deepEqual(problems, []);
+  // Pictures still on their way when the connection went are the browser's
+  // to report; the game asks for them again, and the screen has all of its own.
+  await page.evaluate(() => window.keyhole.pictures());
+  assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED \(http:[^)]*\/art\//.test(p)), []);
   await context.close();
 });
 

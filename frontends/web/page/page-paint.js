@@ -36,7 +36,10 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
         ok();
       };
       img.onerror = () => {
-        console.error("keyhole: picture " + img.src + " cannot be loaded");
+        // Asked for again when next needed, or when the connection is back.
+        pictures.delete(file);
+        promised.delete(file);
+        if (navigator.onLine) console.error("keyhole: picture " + img.src + " cannot be loaded");
         ok();
       };
     });
@@ -45,14 +48,51 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     return p;
   }
 
-  // Starts loading these pictures; resolves once they are loaded (or failed).
+  // Loads these pictures ahead of need, a few at a time, so that hundreds of
+  // them arriving at once never stall the frames of the game meanwhile (a
+  // picture a screen needs now is loaded at once by loaded()). Resolves once
+  // all are loaded (or failed).
+  const AHEAD = 4;  // pictures in flight at once
+  const waiting = [];  // files not yet asked for, in order
+  const promised = new Map();  // file -> { promise, resolve } of a queued file
+  let inFlight = 0;
+  function next() {
+    // Offline, nothing more is asked for: it would only fail.
+    while (inFlight < AHEAD && waiting.length && navigator.onLine !== false) {
+      const f = waiting.shift();
+      const started = pictures.has(f);  // a screen needed it first
+      if (!started) inFlight += 1;
+      const queued = promised.get(f);
+      picture(f).settled.then(() => {
+        queued.resolve();
+        if (!started) {
+          inFlight -= 1;
+          next();
+        }
+      });
+    }
+  }
+  let ahead = [];  // every picture asked for ahead, to ask again once back online
+  addEventListener("online", () => preload(ahead));
   function preload(files) {
-    return Promise.all(files.map((f) => picture(f).settled));
+    ahead = [...new Set([...ahead, ...files])];
+    const all = files.map((f) => {
+      if (pictures.has(f)) return pictures.get(f).settled;
+      if (!promised.has(f)) {
+        let resolve;
+        const promise = new Promise((ok) => { resolve = ok; });
+        promised.set(f, { promise, resolve });
+        waiting.push(f);
+      }
+      return promised.get(f).promise;
+    });
+    next();
+    return Promise.all(all);
   }
 
   // Resolves once every picture a display list names is loaded (or failed).
   function loaded(items) {
-    return preload(items.filter((d) => d.t === "image").map((d) => d.src));
+    return Promise.all(items.filter((d) => d.t === "image").map((d) => picture(d.src).settled));
   }
 
   // Drawing an SVG rasterises it anew each time, so each picture is kept
