@@ -13,25 +13,24 @@ if [ "${KEYHOLE_SKIP_ASAN:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
   cmake --build build/asan -j"$jobs"
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-  # The picture rows (over a thousand) run in a few processes of their own: one
-  # process each would spend most of the run starting up under the sanitizers.
-  pictures='EveryCloseUpAndPage/*'
-  ctest --test-dir build/asan --output-on-failure -j"$jobs" -E '^EveryCloseUpAndPage/'
+  # Every test, in a few processes of their own (shards): one process per test
+  # would spend most of the run loading the content under the sanitizers.
+  rm -f build/asan/shard.*.log
   pids=()
   for ((i = 0; i < jobs; i++)); do
-    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i build/asan/keyhole_tests --gtest_filter="$pictures" \
-      >"build/asan/pictures.$i.log" 2>&1 &
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i build/asan/keyhole_tests >"build/asan/shard.$i.log" 2>&1 &
     pids+=($!)
   done
   failed=0
   for ((i = 0; i < jobs; i++)); do
     if ! wait "${pids[$i]}"; then
-      cat "build/asan/pictures.$i.log"
+      cat "build/asan/shard.$i.log"
       failed=1
     fi
   done
-  [ "$failed" = 0 ] || { echo "picture rows failed under the sanitizers" >&2; exit 1; }
-  echo "picture rows passed under the sanitizers"
+  passed=$(cat build/asan/shard.*.log | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{n += $1} END {print n + 0}')
+  [ "$failed" = 0 ] || { echo "tests failed under the sanitizers" >&2; exit 1; }
+  echo "sanitizers: ${passed:-0} passed, 0 failed"
   unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 if [ "${KEYHOLE_SKIP_WEB:-0}" != 1 ]; then
