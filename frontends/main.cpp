@@ -1,4 +1,5 @@
 // keyhole: the game in a window, or headless for scripts and tests.
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -17,7 +18,8 @@ void usage(std::ostream& out) {
            "               (the window; also --speed X --trace --dump-on-exit FILE --frames N\n"
            "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
-           "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n";
+           "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n"
+           "--os NAME plays as on that system: android, linux or web (any case).\n";
 }
 
 [[noreturn]] void bad(const std::string& what) {
@@ -56,7 +58,13 @@ int main(int argc, char** argv) {
         if (a[i] == "--headless") headless = true;
         else if (a[i] == "--script") script = value("--script");
         else if (a[i] == "--data-dir") dataDir = value("--data-dir"), dataDirGiven = true;
-        else if (a[i] == "--os") os = value("--os");
+        else if (a[i] == "--os") {
+            os = value("--os");
+            std::string given = os;
+            for (char& ch : os) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (os != "android" && os != "linux" && os != "web")
+                bad("--os takes android, linux or web, not " + kh::shortQuote(given));
+        }
         else if (a[i] == "--content") contentDir = value("--content");
         else if (a[i] == "--screenshot") screenshotFile = value("--screenshot");
         else if (a[i] == "--outlines") outlines = true;

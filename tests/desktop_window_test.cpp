@@ -366,7 +366,7 @@ TEST(Sound, MissingSoundFileIsNamedOnceAndTheGameGoesOn) {
 }
 
 // The synthesised sounds: present, audible, of a sensible length, and the
-// music starts and ends quietly so that its loop does not click.
+// music's end runs into its start without a step, so that its loop does not click.
 // The sound files as written at build time: RIFF chunks, 16-bit PCM samples.
 struct Wav {
     bool ok = false;
@@ -406,9 +406,10 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
     struct Expect {
         const char* name;
         double minSeconds, maxSeconds;
+        int minPeak;  // the music is mixed about 8 LU under the effects
     };
-    for (auto e : {Expect{"bgSound", 8, 60}, Expect{"Button", 0.03, 0.5}, Expect{"click", 0.01, 0.3},
-                   Expect{"object", 0.1, 1.5}}) {
+    for (auto e : {Expect{"bgSound", 90, 300, 5000}, Expect{"Button", 0.03, 0.5, 8000}, Expect{"click", 0.01, 0.3, 8000},
+                   Expect{"object", 0.1, 1.5, 8000}}) {
         std::string path = defaultSoundDir() + "/" + e.name + ".wav";
         Wav wav = readWav(path);
         ASSERT_TRUE(wav.ok) << path << " is not a 16-bit PCM WAV file";
@@ -421,10 +422,11 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndTheMusicLoopsCleanly) {
         EXPECT_LE(seconds, e.maxSeconds) << e.name;
         int peak = 0;
         for (size_t i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-        EXPECT_GT(peak, 8000) << e.name << " is audible";
+        EXPECT_GT(peak, e.minPeak) << e.name << " is audible";
+        EXPECT_LT(peak, 32000) << e.name << " stays under full scale";
         if (std::string(e.name) == "bgSound") {
-            EXPECT_LT(std::abs(static_cast<int>(s[0])), 500);
-            EXPECT_LT(std::abs(static_cast<int>(s[len / 2 - 1])), 500);
+            EXPECT_EQ(wav.rate, 44100);
+            EXPECT_LT(std::abs(static_cast<int>(s[0]) - static_cast<int>(s[len / 2 - 1])), 500);
         }
     }
 }

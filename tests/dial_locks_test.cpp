@@ -67,6 +67,9 @@ TEST_P(EveryDialLock, TheContentHasEveryDialWithPositionsForItsAnswer) {
 }
 
 TEST_P(EveryDialLock, EachClickPlaysTheClickAndMovesOneDialOnePositionWithoutWrapping) {
+    // A lock that cannot work without its needs does not turn at all then
+    // (the tests of failed tries show it rattling).
+    if (p.row().deadWithoutNeeds) meetPrerequisites(h.rec(), GetParam().puzzle);
     p.reach();
     p.openDials();
     Clip& d1 = p.dial(1);

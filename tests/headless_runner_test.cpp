@@ -49,7 +49,7 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirLineNumber) {
         {"wait 10\nfly away\n", "line 2: unknown command fly"},
         {"wait\n", "line 1: wait takes 1 argument"},
         {"wait soon\n", "line 1: wait time must be a whole number"},
-        {"wait -5\n", "line 1: wait time must not be negative"},
+        {"wait -5\n", "line 1: wait time -5 is out of range (0 to 86400000)"},
         {"# loader\n\nclick play_btn\n", "line 3: unknown target play_btn"},
         {"click @NoSuchClass\n", "line 1: unknown target @NoSuchClass"},
         {"key home\n", "line 1: unknown key home"},

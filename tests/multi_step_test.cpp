@@ -8,6 +8,7 @@
 
 #include "continue_fixture.h"
 #include "fixtures/fixture.h"
+#include "shake_watch.h"
 
 namespace kh::test {
 namespace {
@@ -139,6 +140,38 @@ TEST_P(EveryStepFixture, EachStepIsRefusedBeforeItsTurnAndTakenAfterIt) {
     if (c.list) {
         EXPECT_FALSE(h.rec().MArrN(c.list).containsFrom1(c.retires)) << "the close-up leaves play";
     }
+}
+
+TEST_P(EveryStepFixture, AUseStepTriedWithNoItemOrAWrongOneShakesItsAreaAndTheSelectedIcon) {
+    const StepCase& c = GetParam();
+    h.toMain();
+    for (const Flag& f : c.before) f.clear(h.rec());
+    std::vector<std::int64_t> held = itemsOf(c);
+    held.push_back(5);  // an item none of the steps takes
+    hold(h, held);
+    reach(h);
+    for (const Act& a : c.acts) {
+        SCOPED_TRACE(a.area);
+        if (a.kind == Act::Use) {
+            Clip& area = h.at(c.fixture + "/" + a.area);
+            Clip& wrong = h.at("pannals/content/md5");
+            const double areaHome = area.x, wrongHome = wrong.x;
+            h.click(area);
+            EXPECT_TRUE(shaking(area)) << "nothing selected";
+            followShake(h, area, areaHome);
+            selectItem(h, 5);
+            const MyVar before = h.rec();
+            h.click(area);
+            EXPECT_TRUE(shaking(area));
+            EXPECT_TRUE(shaking(wrong));
+            EXPECT_GT(followShake(h, wrong, wrongHome), 0);
+            EXPECT_EQ(area.x, areaHome);
+            EXPECT_TRUE(h.controller().isSelected(5)) << "it stays selected";
+            expectSameRecord(before, h.rec());
+        }
+        doAct(h, a);
+    }
+    EXPECT_EQ(fixture(h).currentFrame(), c.lastFrame) << "the shakes spoiled nothing";
 }
 
 TEST_P(EveryStepFixture, ASpotStepBlocksInputForItsRevealAndAnimation) {

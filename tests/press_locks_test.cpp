@@ -124,9 +124,12 @@ TEST_P(EveryLock, TheRunWithoutThePrerequisiteDoesNothingAndMustBeEnteredAgainAf
     EXPECT_TRUE(h.controller().inputEnabled());
     EXPECT_EQ(h.rec().array, c().held) << "nothing is spent";
     c().need.clear(h.rec());
-    if (!springs()) {
-        // The planet panel keeps its run: a press on a sign already down tests it again.
-        h.press(c().lock + "/" + c().run.front());
+    if (puzzle::puzzleRow(c().puzzle).deadWithoutNeeds) {
+        // The planet panel cannot work without its eyepiece: no sign went
+        // down and none was counted, so the run is entered afresh.
+        for (auto& b : c().run) EXPECT_EQ(h.at(c().lock + "/" + b).currentFrame(), 1) << b;
+        EXPECT_EQ(lock().scriptAs<puzzle::PressLock>()->entered(), "");
+        pressRun();
         EXPECT_TRUE(solved());
         return;
     }

@@ -72,6 +72,21 @@ TEST_F(UrlOpenerTest, RejectsAddressesThatAreNotWebAddresses) {
     EXPECT_FALSE(fs::exists(dir / "args"));
 }
 
+TEST_F(UrlOpenerTest, OpensTheGamesOwnHintPageAndNoOtherFile) {
+    const std::string hints = (dir / "hints").string();
+    SystemUrlOpener o(script.string(), [this](const std::string& l) { reports.push_back(l); }, hints);
+    const std::string other = "file://" + (dir / "args").string();
+    o.open(other);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "keyhole: cannot open " + other +
+                              ": only http:// and https:// addresses and the game's hint pages are opened");
+    const std::string page = withSolvedPuzzles(hintPageAddress(hints), {1, 3});
+    o.open(page);
+    o.waitForChildren();
+    EXPECT_EQ(readFile(dir / "args"), "1\n" + page + std::string(1, '\0'));
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 TEST_F(UrlOpenerTest, MissingProgramIsReportedOnce) {
     auto o = opener("keyhole-no-such-opener-program");
     o.open("https://example.com/one");

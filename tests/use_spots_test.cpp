@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "fixtures/fixture.h"
+#include "fixtures/use_spots.h"
 #include "rooms_fixture.h"
+#include "shake_watch.h"
 #include "shell_fixture.h"
 
 namespace kh::test {
@@ -48,7 +50,7 @@ std::vector<SpotCase> spotCases() {
         {"cellarDoor6", "f1", {"holder/dor/d3"}, "holder/dor/m3/lock_f8", 6, hit(6), 0, 0, 2, 3, false},
         {"workshopDoor4", "main", {"holder/dor/d7"}, "holder/dor/m7/lock_f6", 4, hit(4), 17, 0, 1, 7, false},
         {"stairDoor20", "f9", {"holder/dor/d5"}, "holder/dor/m5/lock_f7", 20, hit(20), 23, 0, 8, 5, false},
-        {"telescope37", "f10", {"holder/dor/d5"}, "holder/dor/m5/viewing_spot_37", 37, hit(37), 1, 0},
+        {"telescope37", "f10", {"holder/dor/d5"}, "holder/dor/m5/viewing_spot_37", 37, hit(37), 12, 0},
     };
 }
 
@@ -83,6 +85,39 @@ TEST_P(EverySpot, NoItemOrAWrongItemChangesNothing) {
     if (c.list) {
         EXPECT_EQ(h.rec().MArrN(c.list).containsFrom1(c.hotspot), !c.inPlayAfterUse);
     }
+}
+
+TEST_P(EverySpot, NoItemOrAWrongItemShakesTheSpotAndTheSelectedIconWhichStaysSelected) {
+    const SpotCase& c = GetParam();
+    const std::int64_t other = c.item == 3 ? 5 : 3;
+    reach({c.item, other});
+    Clip& spot = h.at(mc1());
+    Clip& wrong = h.at("pannals/content/md" + std::to_string(other));
+    Clip& right = h.at("pannals/content/md" + std::to_string(c.item));
+    const double spotHome = spot.x, wrongHome = wrong.x;
+    h.sound.played.clear();
+
+    h.click(mc1());
+    EXPECT_TRUE(shaking(spot)) << "a tap with nothing selected";
+    EXPECT_FALSE(shaking(wrong));
+    EXPECT_GT(followShake(h, spot, spotHome), 0);
+
+    select(other);
+    const MyVar before = h.rec();
+    h.sound.played.clear();
+    h.click(mc1());
+    EXPECT_TRUE(shaking(spot));
+    EXPECT_TRUE(shaking(wrong)) << "the selected icon shakes";
+    EXPECT_FALSE(shaking(right)) << "an icon not selected stays still";
+    EXPECT_TRUE(h.controller().inputEnabled()) << "the shake blocks nothing";
+    const double widest = followShake(h, wrong, wrongHome);
+    EXPECT_GT(widest, 0);
+    EXPECT_LE(widest, kShakePx);
+    EXPECT_EQ(spot.x, spotHome);
+    EXPECT_TRUE(h.controller().isSelected(other));
+    EXPECT_TRUE(h.sound.played.empty()) << "no sound of its own";
+    expectSameRecord(before, h.rec());
+    EXPECT_EQ(h.at(c.spot).currentFrame(), 1) << "the spot still waits";
 }
 
 TEST_P(EverySpot, TheRightItemServesTheSpotAndItsRewardAppears) {
@@ -122,11 +157,11 @@ TEST_P(EverySpot, TheRightItemServesTheSpotAndItsRewardAppears) {
 
 // The spots that can be reached again after their use: not those whose use
 // retires their own close-up (the passages show themselves open on the wall
-// instead, below), nor the telescope, which waits again.
+// instead, below), nor the telescope, which waits again once its view is closed.
 std::vector<SpotCase> reachableAgain() {
     std::vector<SpotCase> out;
     for (auto& c : spotCases())
-        if (c.restFrame > 1 && !(c.list && !c.inPlayAfterUse)) out.push_back(c);
+        if (c.restFrame > 1 && c.item != 37 && !(c.list && !c.inPlayAfterUse)) out.push_back(c);
     return out;
 }
 
@@ -271,8 +306,10 @@ TEST_F(UseSpots, TheTelescopeCanBeLookedThroughAgainAndAgain) {
         EXPECT_EQ(h.at("pannals/content/md37").alpha, 0) << "held to the eye";
         h.wait(350);
         EXPECT_TRUE(h.at("holder/dor/m5/viewing_spot_37").playing());
-        h.wait(1500);
+        h.wait(fixture::kViewShownMs);
         Clip& spot = h.at("holder/dor/m5/viewing_spot_37");
+        EXPECT_EQ(spot.currentFrame(), 12) << "the view waits for a tap";
+        h.click("holder/dor/m5/viewing_spot_37/d2");
         EXPECT_EQ(spot.currentFrame(), 1);
         EXPECT_TRUE(h.at("holder/dor/m5/viewing_spot_37/mc1").onClick) << "armed again";
         EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{37}));

@@ -311,15 +311,6 @@ void WindowSession::scriptCommand(const std::string& raw) {
         if (w.size() != n + 1)
             throw ScriptError(cmd + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments"));
     };
-    auto number = [&](const std::string& text, const char* what) {
-        try {
-            std::size_t used = 0;
-            long long v = std::stoll(text, &used);
-            if (used == text.size()) return v;
-        } catch (const std::exception&) {
-        }
-        throw ScriptError(std::string(what) + " must be a whole number, not \"" + text + "\"");
-    };
     auto windowEvent = [&](SDL_WindowEventID what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -329,26 +320,25 @@ void WindowSession::scriptCommand(const std::string& raw) {
     };
     if (cmd == "wait") {
         args(1);
-        long long ms = number(w[1], "wait time");
-        if (ms < 0) throw ScriptError("wait time must not be negative");
-        scriptWaitUntil_ = scheduler_.now() + ms;
+        scriptWaitUntil_ = scheduler_.now() + scriptNumber(w[1], "wait time", 0, kLongestWaitMs);
     } else if (cmd == "press" || cmd == "click") {
         args(1);
         Clip* target = resolveTarget(game_->scene, w[1]);
-        if (!target) throw ScriptError("unknown target " + w[1]);
+        if (!target) throw ScriptError("unknown target " + shortQuote(w[1]));
         auto [x, y] = pressPoint(game_->scene, *target);
         pushPointer(x, y, true);
         if (cmd == "click") pushPointer(x, y, false);
     } else if (cmd == "tap") {
         args(2);
-        auto [x, y] = tapPoint(game_->scene, static_cast<double>(number(w[1], "x")),
-                               static_cast<double>(number(w[2], "y")));
+        const std::int64_t tapX = scriptNumber(w[1], "x", -kFarthestTap, kFarthestTap);
+        const std::int64_t tapY = scriptNumber(w[2], "y", -kFarthestTap, kFarthestTap);
+        auto [x, y] = tapPoint(game_->scene, static_cast<double>(tapX), static_cast<double>(tapY));
         pushPointer(x, y, true);
         pushPointer(x, y, false);
     } else if (cmd == "key") {
         args(1);
         SDL_Keycode k = w[1] == "back" ? SDLK_ESCAPE : w[1] == "menu" ? SDLK_F1 : w[1] == "search" ? SDLK_F3 : 0;
-        if (!k) throw ScriptError("unknown key " + w[1] + " (back, menu or search)");
+        if (!k) throw ScriptError("unknown key " + shortQuote(w[1]) + " (back, menu or search)");
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.windowID = SDL_GetWindowID(window_);
@@ -372,7 +362,7 @@ void WindowSession::scriptCommand(const std::string& raw) {
         args(0);
         trace_ << display::seenJson(displayList(game_->scene, {false, ads_.get()}), game_->scene.width, game_->scene.height).dump() << std::endl;
     } else {
-        throw ScriptError("unknown command " + cmd + " (the window plays wait, press, click, tap, key, background, "
+        throw ScriptError("unknown command " + shortQuote(cmd) + " (the window plays wait, press, click, tap, key, background, "
                           "foreground, quit, dump and display)");
     }
 }

@@ -45,6 +45,27 @@ StagePoint pressPoint(const Scene& scene, const Clip& target) {
     return {(left + right) / 2, (top + bottom) / 2};
 }
 
+std::string shortQuote(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
+
+std::int64_t scriptNumber(const std::string& text, const std::string& what, std::int64_t lo, std::int64_t hi) {
+    std::string range = " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+    std::int64_t v = 0;
+    try {
+        size_t used = 0;
+        v = std::stoll(text, &used);
+        if (used != text.size()) throw std::invalid_argument(text);
+    } catch (const std::out_of_range&) {
+        throw ScriptError(what + " \"" + shortQuote(text) + "\" is out of range" + range);
+    } catch (const std::exception&) {
+        throw ScriptError(what + " must be a whole number" + range + ", not \"" + shortQuote(text) + "\"");
+    }
+    if (v < lo || v > hi) throw ScriptError(what + " " + std::to_string(v) + " is out of range" + range);
+    return v;
+}
+
 StagePoint tapPoint(const Scene& scene, double x, double y) {
     if (x < 0 || y < 0 || x >= scene.width || y >= scene.height)
         throw ScriptError("tap " + std::to_string(static_cast<long long>(x)) + " " +

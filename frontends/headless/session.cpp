@@ -24,16 +24,6 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::int64_t number(const std::string& text, const std::string& what) {
-    try {
-        size_t used = 0;
-        long long v = std::stoll(text, &used);
-        if (used != text.size()) throw std::invalid_argument(text);
-        return v;
-    } catch (const std::exception&) {
-        throw ScriptError(what + " must be a whole number, not \"" + text + "\"");
-    }
-}
 
 nlohmann::json clipToJson(const Clip& c) {
     nlohmann::json j{{"name", c.name()}, {"class", c.className()}, {"frame", c.currentFrame()},
@@ -85,6 +75,10 @@ nlohmann::json HeadlessSession::dump() {
     for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
     soundsReported_ = sound.played.size();
     j["sounds"] = played;
+    auto opened = nlohmann::json::array();
+    for (size_t i = urlsReported_; i < urls.opened.size(); ++i) opened.push_back(urls.opened[i]);
+    urlsReported_ = urls.opened.size();
+    j["urls_opened"] = opened;
     if (auto* sim = dynamic_cast<SimulatedAdService*>(adService.get()))
         j["adverts"] = {{"banner", sim->bannerShown()},
                         {"interstitialReady", sim->interstitialReady()},
@@ -105,18 +99,17 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
     };
     if (cmd == "wait") {
         args(1);
-        std::int64_t ms = number(w[1], "wait time");
-        if (ms < 0) throw ScriptError("wait time must not be negative");
-        game_->advance(ms);
+        game_->advance(scriptNumber(w[1], "wait time", 0, kLongestWaitMs));
     } else if (cmd == "press" || cmd == "click") {
         args(1);
         Clip* target = resolve(w[1]);
-        if (!target) throw ScriptError("unknown target " + w[1]);
+        if (!target) throw ScriptError("unknown target " + shortQuote(w[1]));
         pointerAt(*target, cmd == "click");
     } else if (cmd == "tap") {
         args(2);
-        auto [x, y] = tapPoint(game_->scene, static_cast<double>(number(w[1], "x")),
-                               static_cast<double>(number(w[2], "y")));
+        const std::int64_t tapX = scriptNumber(w[1], "x", -kFarthestTap, kFarthestTap);
+        const std::int64_t tapY = scriptNumber(w[2], "y", -kFarthestTap, kFarthestTap);
+        auto [x, y] = tapPoint(game_->scene, static_cast<double>(tapX), static_cast<double>(tapY));
         game_->scene.pointerDown(x, y);
         game_->scene.pointerUp(x, y);
     } else if (cmd == "key") {
@@ -125,7 +118,7 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
         if (w[1] == "back") k = HardwareKey::Back;
         else if (w[1] == "menu") k = HardwareKey::Menu;
         else if (w[1] == "search") k = HardwareKey::Search;
-        else throw ScriptError("unknown key " + w[1] + " (back, menu or search)");
+        else throw ScriptError("unknown key " + shortQuote(w[1]) + " (back, menu or search)");
         game_->key(k);
     } else if (cmd == "background") {
         args(0);
@@ -160,7 +153,7 @@ bool HeadlessSession::command(const std::string& raw, std::ostream& out) {
         shown.ads = dynamic_cast<SimulatedAdService*>(adService.get());
         out << display::seenJson(display::displayList(game_->scene, shown), game_->scene.width, game_->scene.height).dump() << "\n";
     } else {
-        throw ScriptError("unknown command " + cmd);
+        throw ScriptError("unknown command " + shortQuote(cmd));
     }
     return !host.quitRequested;
 }

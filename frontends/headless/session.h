@@ -5,6 +5,7 @@
 //   quit | dump | tree | display
 // TARGET is a '/'-separated path from a clip on the top-level clip, or from
 // "@Class", the first instance of that class on screen.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +62,7 @@ private:
     ContentLibrary content_;
     std::unique_ptr<Game> game_;
     std::size_t soundsReported_ = 0;
+    std::size_t urlsReported_ = 0;
 };
 
 // A script's TARGET on the scene (see above); nullptr if no such clip.
@@ -77,6 +79,17 @@ StagePoint pressPoint(const Scene& scene, const Clip& target);
 
 // A tap's stage coordinates, checked to lie on the stage.
 StagePoint tapPoint(const Scene& scene, double x, double y);
+
+// The ranges of the numbers in script lines: a wait of up to a day of game
+// time per line, tap coordinates far past the stage either way.
+inline constexpr std::int64_t kLongestWaitMs = 24LL * 60 * 60 * 1000;
+inline constexpr std::int64_t kFarthestTap = 100000;
+// A whole number of a script line within [lo, hi]; a ScriptError saying what
+// and the range otherwise.
+std::int64_t scriptNumber(const std::string& text, const std::string& what, std::int64_t lo, std::int64_t hi);
+// A piece of input for an error message: the text, or its first 40
+// characters and "..." when longer, so a huge line never floods the output.
+std::string shortQuote(const std::string& text);
 
 nlohmann::json toJson(const Scalar& s);
 nlohmann::json recordToJson(MyVar& record);

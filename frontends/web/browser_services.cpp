@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/hint_page.h"
 #include "platform/url_opener.h"
 
 namespace {
@@ -96,8 +97,9 @@ void BrowserNetwork::poll() {
 }
 
 void NewTabOpener::open(const std::string& url) {
-    if (!isWebAddress(url)) {
-        std::cerr << "keyhole: cannot open " << url << ": only http:// and https:// addresses are opened\n";
+    if (!isOpenableAddress(url, "")) {
+        std::cerr << "keyhole: cannot open " << url
+                  << ": only http:// and https:// addresses and the game's hint page are opened\n";
         return;
     }
     opened.push_back(url);

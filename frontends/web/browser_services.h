@@ -47,7 +47,8 @@ private:
     bool reported_ = true;
 };
 
-// A new tab, without a way back into the game's page (noopener).
+// A new tab, without a way back into the game's page (noopener): web
+// addresses, and the hint page served beside the game's ("hints.html#...").
 class NewTabOpener : public UrlOpener {
 public:
     void open(const std::string& url) override;

@@ -60,9 +60,21 @@ target_link_options(keyhole_web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
   ${KEYHOLE_PACKED} "SHELL:--embed-file ${CMAKE_BINARY_DIR}/art-index.json@/art-index.json")
 
+# The hint page, served beside the game's and opened in a new tab by its
+# relative address: written from the content's hints by the desktop build's
+# tool, compiled here and run under node.
+add_executable(keyhole_make_hints frontends/hints/make_hints.cpp)
+target_link_libraries(keyhole_make_hints PRIVATE keyhole_core)
+target_link_options(keyhole_make_hints PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+add_custom_command(OUTPUT ${KEYHOLE_SITE}/hints.html
+                   COMMAND ${KEYHOLE_NODE} --no-experimental-fetch $<TARGET_FILE:keyhole_make_hints> ${CMAKE_SOURCE_DIR}/content
+                           ${KEYHOLE_SITE}/hints.html
+                   DEPENDS keyhole_make_hints ${KEYHOLE_CONTENT_FILES} COMMENT "Writing the hint page")
+
 # The page itself.
 set(KEYHOLE_PAGE_FILES index.html keyhole-page.js page-sound.js page-paint.js)
 set(KEYHOLE_PAGE_OUTPUTS)
+list(APPEND KEYHOLE_PAGE_OUTPUTS ${KEYHOLE_SITE}/hints.html)
 foreach(f ${KEYHOLE_PAGE_FILES})
   add_custom_command(OUTPUT ${KEYHOLE_SITE}/${f}
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/frontends/web/page/${f}

@@ -166,10 +166,11 @@ public:
     Parser(ContentLibrary& lib, std::string source) : lib_(lib), source_(std::move(source)) {}
 
     void document(const json& doc) {
-        if (!doc.is_object() || (!doc.contains("classes") && !doc.contains("extend")))
-            fail(source_, "expected an object with a \"classes\" or \"extend\" list");
+        if (!doc.is_object() || (!doc.contains("classes") && !doc.contains("extend") && !doc.contains("hints")))
+            fail(source_, "expected an object with a \"classes\", \"extend\" or \"hints\" list");
         for (auto& [k, v] : doc.items())
-            if (k != "classes" && k != "extend" && k != "note") fail(source_, "unknown field \"" + k + "\"");
+            if (k != "classes" && k != "extend" && k != "hints" && k != "note") fail(source_, "unknown field \"" + k + "\"");
+        if (doc.contains("hints")) hints(doc["hints"]);
         if (doc.contains("classes")) {
             if (!doc["classes"].is_array()) fail(source_, "\"classes\" must be a list");
             for (auto& c : doc["classes"]) clipClass(c, "");
@@ -271,11 +272,48 @@ private:
         return d;
     }
 
+    // The hint page's help: one object per puzzle, every field a text that
+    // says something.
+    void hints(const json& list) {
+        if (!list.is_array()) fail(source_, "\"hints\" must be a list");
+        static const char* const texts[] = {"room", "title", "nudge", "hint", "answer"};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& j = list[i];
+            std::string where = source_ + ": hint " + std::to_string(i + 1);
+            if (!j.is_object()) fail(where, "a hint must be an object");
+            for (auto& [k, v] : j.items()) {
+                bool known = k == "puzzle";
+                for (const char* t : texts) known = known || k == t;
+                if (!known) fail(where, "unknown field \"" + k + "\"");
+            }
+            if (!j.contains("puzzle") || !j["puzzle"].is_number_integer()) fail(where, "needs \"puzzle\", a puzzle number");
+            PuzzleHint h;
+            h.puzzle = j["puzzle"].get<int>();
+            if (h.puzzle < 1 || h.puzzle > kPuzzleHintMax)
+                fail(where, "puzzle " + std::to_string(h.puzzle) + " is not one of 1 to " + std::to_string(kPuzzleHintMax));
+            where += " (puzzle " + std::to_string(h.puzzle) + ")";
+            std::string* fields[] = {&h.room, &h.title, &h.nudge, &h.hint, &h.answer};
+            for (std::size_t t = 0; t < 5; ++t) {
+                const char* key = texts[t];
+                if (!j.contains(key) || !j[key].is_string()) fail(where, std::string("needs \"") + key + "\", a text");
+                *fields[t] = j[key].get<std::string>();
+                if (fields[t]->find_first_not_of(" \t\n") == std::string::npos) fail(where, std::string("\"") + key + "\" is empty");
+            }
+            lib_.addHint(std::move(h), where);
+        }
+    }
+
     ContentLibrary& lib_;
     std::string source_;
 };
 
 }  // namespace
+
+void ContentLibrary::addHint(PuzzleHint h, const std::string& where) {
+    for (const PuzzleHint& other : hints_)
+        if (other.puzzle == h.puzzle) fail(where, "puzzle " + std::to_string(h.puzzle) + " has a hint already");
+    hints_.push_back(std::move(h));
+}
 
 void ChildDef::apply(const ChildOverride& o) {
     if (o.className) className = *o.className;

@@ -79,6 +79,14 @@ struct ClipClass {
     std::string labelOfFrame(int frame) const;         // "" if none
 };
 
+// Help for one puzzle on the hint page, in the order a player meets them:
+// where it is, what it is called, and three steps of help, each saying more.
+struct PuzzleHint {
+    int puzzle = 0;  // its number, 1..kPuzzleHintMax
+    std::string room, title, nudge, hint, answer;
+};
+inline constexpr int kPuzzleHintMax = 17;
+
 class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -89,7 +97,8 @@ public:
     // Loads every *.json file of the directory (sorted by name). Throws
     // ContentError with "file: what" on the first problem.
     void loadDirectory(const std::string& dir);
-    // Loads one document (an object with "classes": [...]) given as text.
+    // Loads one document (an object with "classes": [...], "extend": [...]
+    // and/or "hints": [...]) given as text.
     void loadText(const std::string& json, const std::string& source);
     // Checks that every referenced class exists, labels and frame ranges are
     // in bounds, and classes do not contain themselves. Throws ContentError.
@@ -112,6 +121,10 @@ public:
     // Every picture file the content places, relative to the art directory.
     std::vector<std::string> pictures() const;
 
+    // The hint page's help, puzzle by puzzle, from the "hints" sections.
+    const std::vector<PuzzleHint>& hints() const { return hints_; }
+    void addHint(PuzzleHint h, const std::string& where);  // throws on a puzzle given twice
+
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;  // throws ContentError
     const std::map<std::string, ClipClass>& classes() const { return classes_; }
@@ -120,6 +133,7 @@ public:
 
 private:
     std::map<std::string, ClipClass> classes_;
+    std::vector<PuzzleHint> hints_;
     std::string artDir_;
     std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
     std::set<std::string> placedPictures_;

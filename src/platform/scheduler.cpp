@@ -27,13 +27,14 @@ double applyEase(Ease e, double t) {
 
 TimerId Scheduler::after(std::int64_t ms, std::function<void()> fn) {
     TimerId id = nextId_++;
-    timers_[id] = {now_ + std::max<std::int64_t>(ms, 0), 0, std::move(fn)};
+    ms = std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int64_t>::max() - now_);
+    timers_[id] = {now_ + ms, 0, std::move(fn)};
     return id;
 }
 
 TimerId Scheduler::every(std::int64_t ms, std::function<void()> fn) {
     TimerId id = nextId_++;
-    ms = std::max<std::int64_t>(ms, 1);
+    ms = std::clamp<std::int64_t>(ms, 1, std::numeric_limits<std::int64_t>::max() - now_);
     timers_[id] = {now_ + ms, ms, std::move(fn)};
     return id;
 }
@@ -78,8 +79,10 @@ void Scheduler::updateTweens() {
 }
 
 void Scheduler::advance(std::int64_t ms) {
-    const std::int64_t target = now_ + std::max<std::int64_t>(ms, 0);
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    // Saturates rather than wrapping past the end of time.
+    ms = std::max<std::int64_t>(ms, 0);
+    const std::int64_t target = ms > kNever - now_ ? kNever : now_ + ms;
     for (;;) {
         // The earliest thing due; at the same moment timers go first, then
         // tween ends, then the frame tick.

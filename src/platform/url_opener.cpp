@@ -14,13 +14,13 @@ namespace kh {
 
 void SystemUrlOpener::reportToStderr(const std::string& line) { std::cerr << line << '\n'; }
 
-SystemUrlOpener::SystemUrlOpener(std::string program, Reporter report)
-    : program_(std::move(program)), report_(std::move(report)) {}
+SystemUrlOpener::SystemUrlOpener(std::string program, Reporter report, std::string hintDir)
+    : program_(std::move(program)), report_(std::move(report)), hintDir_(std::move(hintDir)) {}
 
 void SystemUrlOpener::open(const std::string& url) {
     reap();
-    if (!isWebAddress(url)) {
-        report_("keyhole: cannot open " + url + ": only http:// and https:// addresses are opened");
+    if (!isOpenableAddress(url, hintDir_)) {
+        report_("keyhole: cannot open " + url + ": only http:// and https:// addresses and the game's hint pages are opened");
         return;
     }
     if (missingReported_) return;  // said so once already; stay quiet

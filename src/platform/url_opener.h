@@ -1,12 +1,14 @@
 #pragma once
-// Opens web addresses with the desktop's opener program (xdg-open), started
-// directly with an argument vector: no shell ever sees the address.
+// Opens web addresses and the game's own hint pages with the desktop's opener
+// program (xdg-open), started directly with an argument vector: no shell ever
+// sees the address.
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/hint_page.h"
 #include "platform/services.h"
 
 namespace kh {
@@ -17,9 +19,12 @@ public:
     using Reporter = std::function<void(const std::string&)>;
     static void reportToStderr(const std::string& line);
 
-    explicit SystemUrlOpener(std::string program = "xdg-open", Reporter report = reportToStderr);
+    // hintDir: the folder of the game's own pages (see platform/hint_page.h).
+    explicit SystemUrlOpener(std::string program = "xdg-open", Reporter report = reportToStderr,
+                             std::string hintDir = hintDirectory());
 
-    // Only http:// and https:// addresses are opened; anything else is reported.
+    // Only http:// and https:// addresses and file:// pages of the hint
+    // folder are opened; anything else is reported.
     void open(const std::string& url) override;
 
     // Collects openers that have finished, without blocking.
@@ -31,6 +36,7 @@ public:
 private:
     std::string program_;
     Reporter report_;
+    std::string hintDir_;
     bool missingReported_ = false;
     std::vector<pid_t> children_;
 };

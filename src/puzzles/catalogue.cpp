@@ -14,7 +14,7 @@ const std::vector<PuzzleRow>& catalogue() {
     using P = Placement;
     static const std::vector<PuzzleRow> table{
         // number, name, class, kind, inputs, place, needs, on solving, rewards, own hotspot on taking,
-        // solved frame, last frame
+        // solved frame, last frame, dead without its needs
         {1, "dial lock 1", "Symbol4copy19_447", K::Dials, 4, P::B, {opened(1)},
          {removeFrom(4, 1, 7)}, {object(1, "pt2")}, 1, 4, 11},  // mantel safe
         {2, "dial lock 2", "Symbol4copy54_477", K::Dials, 4, P::B, {hit(2)},
@@ -34,14 +34,14 @@ const std::vector<PuzzleRow>& catalogue() {
         {9, "sequence lock 9", "Symbol4copy7_102", K::Sequence, 4, P::C, {opened(17)},
          {removeFrom(1, 7)}, {object(36, "pt1"), object(37, "pt2")}, 2, 2, 2},  // bird-call box
         {10, "sequence lock 10", "Symbol4copy53_575", K::Sequence, 5, P::B, {hit(37)},
-         {spend(26), spend(37)}, {object(38, "pt1")}, 5, 3, 3},  // planet panel
+         {spend(26), spend(37)}, {object(38, "pt1")}, 5, 3, 3, true},  // planet panel
         {11, "sequence lock 11", "Symbol124_724", K::Sequence, 9, P::A, {opened(18)},
          {retireOwn(2)}, {blackUnit(2, "pt2")}, 0, 4, 4},  // animal box with five windows
         {12, "sequence lock 12", "Symbol103_821", K::Sequence, 9, P::A, {opened(18)},
          {retireOwn(2)}, {object(40, "pt1")}, 0, 4, 5},  // animal box with nine windows
         {13, "dial lock 13", "Symbol119_730", K::Dials, 5, P::A,
          {joined(1), joined(2), joined(3), joined(4), joined(5)},
-         {retireOwn(1)}, {object(42, "pt1")}, 0, 4, 5},  // number box
+         {retireOwn(1)}, {object(42, "pt1")}, 0, 4, 5, true},  // number box
         {14, "cell grid", "Symbol4copy55_582", K::Cells, 36, P::B, {opened(22)},
          {spend(48)}, {object(49, "pt1")}, 4, 4, 4},  // grid box
         {15, "dial lock 15", "Symbol103copy2_806", K::Dials, 5, P::A,
@@ -51,7 +51,7 @@ const std::vector<PuzzleRow>& catalogue() {
         {16, "sorting board", "Symbol4copy6_912", K::Sorting, 8, P::B, {},
          {}, {object(52, "pt1")}, 5, 5, 5},
         {17, "dial lock 17", "Symbol4copy51_463", K::Dials, 5, P::B, {hit(31)},
-         {spend(29)}, {object(35, "pt1")}, 1, 4, 4},  // wheel safe behind the painting
+         {spend(29)}, {object(35, "pt1")}, 1, 4, 4, true},  // wheel safe behind the painting
     };
     return table;
 }

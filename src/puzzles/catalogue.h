@@ -88,6 +88,10 @@ struct PuzzleRow {
     int ownHotspotOnTaking;  // retired on the own room view once every reward is taken; 0 = none
     int solvedFrame;         // where the solving ends (the first frame of puzzle 1's opening)
     int lastFrame;           // shown at once on entry of a solved puzzle
+    // Its needs are parts of the lock itself (the power of the light box, the
+    // eyepiece of the telescope, the joined arming switches): without them it
+    // cannot work at all, and its inputs only rattle.
+    bool deadWithoutNeeds = false;
 };
 
 // Every puzzle, in order of number.

@@ -61,6 +61,7 @@ void DialLock::entry(Clip& self, int frame) {
 void DialLock::closeUp(Clip& self) {
     closeUpEntry(self);
     crctArr_.assign(1, 0);
+    touched_.assign(member_.answer.size() + 1, false);
     crctArr_.insert(crctArr_.end(), member_.answer.begin(), member_.answer.end());
     for (int i = 1; i <= static_cast<int>(member_.answer.size()); ++i) {
         Clip* d = dial(i);
@@ -82,19 +83,43 @@ void DialLock::turn(int i) {
     ads().playSound("click");
     Clip* d = dial(i);
     if (!d) return;
+    const int n = static_cast<int>(member_.answer.size());
+    if (dead()) {
+        // Without its power the lock does not turn: the dials only rattle.
+        rattleFace("d", n);
+        return;
+    }
     // A dial at its last position stays there: there is no way back to 1 but
     // to leave the close-up.
     if (d->currentFrame() < d->totalFrames()) d->gotoAndStop(d->currentFrame() + 1);
-    const int n = static_cast<int>(member_.answer.size());
-    if (accepts(matches() == n)) {
-        if (row().number == kMantelSafe) {
-            solve([this] {
-                if (Clip* c = clip()) c->gotoAndPlay(row().solvedFrame);
-            });
-        } else {
-            solve();
-        }
+    touched_.at(static_cast<std::size_t>(i)) = true;
+    if (!accepts(matches() == n)) {
+        if (entryComplete()) rattleFace("d", n);
+        return;
     }
+    if (row().number == kMantelSafe) {
+        solve([this] {
+            if (Clip* c = clip()) c->gotoAndPlay(row().solvedFrame);
+        });
+    } else {
+        solve();
+    }
+}
+
+bool DialLock::entryComplete() const {
+    if (row().kind == Kind::Cells) {
+        // The grid is complete once as many cells are marked as the answer has.
+        int marked = 0, wanted = 0;
+        for (std::size_t i = 1; i < crctArr_.size(); ++i) {
+            Clip* d = dial(static_cast<int>(i));
+            if (d && d->currentFrame() > 1) ++marked;
+            if (crctArr_[i] > 1) ++wanted;
+        }
+        return marked >= wanted;
+    }
+    for (std::size_t i = 1; i < touched_.size(); ++i)
+        if (!touched_[i]) return false;
+    return true;
 }
 
 int DialLock::matches() const {

@@ -32,6 +32,9 @@ private:
     void closeUp(Clip& self);
     void turn(int dial);
     int matches() const;
+    // Every dial has been turned since the close-up opened (the grid: as many
+    // cells marked as its answer has): a wrong entry then shakes the lock.
+    bool entryComplete() const;
     void disarmInputs() override;
     void afterTake(const Reward& taken) override;
     void openingFrame(Clip& self, int frame);  // the mantel safe's frames 4 to 11
@@ -40,6 +43,7 @@ private:
 
     const DialRow& member_;
     std::vector<int> crctArr_;
+    std::vector<bool> touched_;  // per dial, index 0 a dummy: turned in this attempt
 };
 
 std::unique_ptr<ClipScript> makeDialLock(Game& game, const PuzzleRow& row);

@@ -101,6 +101,11 @@ void PressLock::disarmInputs() {
 }
 
 void PressLock::press(Clip& b) {
+    if (dead()) {
+        // The buttons do not go down: the panel only rattles.
+        rattleFace("m", lock_.buttons);
+        return;
+    }
     if (lock_.springsBack) {
         str_ += b.name();
         b.gotoAndStop(2);
@@ -109,6 +114,7 @@ void PressLock::press(Clip& b) {
             solve();
             return;
         }
+        refuseFullRun();
         // str_ only grows: a press off the run spoils the attempt until the next reset.
         std::weak_ptr<Clip> pressed = b.shared_from_this();
         Ads* controller = &ads();
@@ -124,7 +130,15 @@ void PressLock::press(Clip& b) {
     // A button already down adds nothing, but the run is tested again.
     if (b.currentFrame() == 1) str_ += b.name();
     b.gotoAndStop(2);
-    if (accepts(str_ == str1_)) solve();
+    if (accepts(str_ == str1_)) {
+        solve();
+        return;
+    }
+    refuseFullRun();
+}
+
+void PressLock::refuseFullRun() const {
+    if (str_.size() >= str1_.size()) rattleFace("m", lock_.buttons);
 }
 
 void PressLock::afterTake(const Reward&) {

@@ -43,6 +43,8 @@ private:
     void startAttempt();
     void armButtons();
     void press(Clip& button);
+    // As many presses as the run has, and the lock still shut: it shakes.
+    void refuseFullRun() const;
     Clip* button(int i) const;
 
     const PressLockRow& lock_;

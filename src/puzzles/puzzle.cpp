@@ -92,6 +92,10 @@ void Puzzle::leaveCloseUp() {
     if (Clip* c = clip()) c->gotoAndStop(1);
 }
 
+void Puzzle::rattleFace(const char* prefix, int count) const {
+    for (int i = 1; i <= count; ++i) rattle(part((prefix + std::to_string(i)).c_str()));
+}
+
 void Puzzle::applySolveSteps() {
     bool spent = false;
     for (const SolveStep& s : row_.onSolving) {

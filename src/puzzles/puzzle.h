@@ -35,6 +35,11 @@ protected:
     // The check after every input: the input matches the answer in full and
     // the prerequisite holds. A match without the prerequisite is forgotten.
     bool accepts(bool inputMatches) const { return inputMatches && needsHold(); }
+    // A lock that cannot work yet: its needs are parts of it and not all there.
+    bool dead() const { return row_.deadWithoutNeeds && !needsHold(); }
+    // A try that does not work: the face of the lock, its inputs <prefix>1 ..
+    // <prefix><count>, gives a short shake. Nothing else changes.
+    void rattleFace(const char* prefix, int count) const;
 
     // Where the room view is: the parent in placement A, the grandparent in B and C.
     int viewDepth() const;

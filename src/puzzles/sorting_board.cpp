@@ -101,6 +101,7 @@ void SortingBoard::socketPhase(Clip& self) {
 }
 
 void SortingBoard::boardClicked() {
+    bool placedOne = false;
     for (int kind : kKindOrder) {
         if (!selected(kind)) continue;
         for (std::size_t k = 0; k < rec().array.size(); ++k)
@@ -113,6 +114,7 @@ void SortingBoard::boardClicked() {
         rec().*(free->counter) -= 1;
         (ads().*(free->refresh))();
         if (Clip* icon = ads().icon(kind)) icon->gotoAndStop(1);
+        placedOne = true;
         // reveal() blocks input for the fade and gives it back at its end.
         reveal(part(free->picture), [this] {
             ads().EnabledFunc();
@@ -120,6 +122,8 @@ void SortingBoard::boardClicked() {
                 if (Clip* c = clip()) c->gotoAndStop(3);
         });
     }
+    // No gem selected, or none its board has room for.
+    if (!placedOne) refuse(part("mc1"));
 }
 
 void SortingBoard::tilePhase(Clip& self) {

@@ -1,18 +1,11 @@
 // Game clock (7 points a second) and the five-minute countdown.
 #include <string>
 
+#include "shell/clock_text.h"
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
 namespace kh {
-namespace {
-std::string twoDigits(std::int64_t v) {
-    std::string s = std::to_string(v);
-    return s.size() < 2 ? "0" + s : s;
-}
-
-std::string clockText(std::int64_t seconds) { return twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60); }
-}  // namespace
 
 void Ads::gametimer() {
     if (!gametimeStart || timedeactive || gametimePause || rec().monVal || rec().Hint_clicked) return;

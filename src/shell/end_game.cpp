@@ -1,8 +1,11 @@
 // The end of the game: the front door opening, the end overlay that plays
-// over it, and the final page with the score and the again button.
+// over it, and the final page with the score, the time played, the locks
+// solved and the again button.
 #include <string>
 
+#include "puzzles/catalogue.h"
 #include "rooms/room_view.h"
+#include "shell/clock_text.h"
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -19,6 +22,15 @@ constexpr int kOverlayAnimation = 2;  // "a2"
 constexpr int kOverlayHandOver = 3;
 constexpr int kAskFinalAdvert = 37;
 constexpr int kAnimationEnd = 48;
+
+// "12 / 17": the locks of the house solved so far.
+std::string locksSolvedText(const MyVar& rec) {
+    const int locks = static_cast<int>(puzzle::catalogue().size());
+    int solved = 0;
+    for (int p = 1; p <= locks; ++p)
+        if (rec.PuzzleArr.done(static_cast<std::size_t>(p))) ++solved;
+    return std::to_string(solved) + " / " + std::to_string(locks);
+}
 }  // namespace
 
 // The front door: close-up 2 of the front-door wall, holding the exit lock.
@@ -95,6 +107,8 @@ void Ads::finalPageEntry() {
     destroyAd();
     stopCountdownTick();
     if (Clip* total = onTop("total_txt")) total->text = std::to_string(score);
+    if (Clip* played = onTop("played_txt")) played->text = clockText(timerunss);
+    if (Clip* locks = onTop("locks_txt")) locks->text = locksSolvedText(rec());
     if (Clip* again = onTop("again_btn")) again->onPress = [this](Clip&) { playNow(); };
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/content.h"
+#include "platform/hint_page.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
@@ -25,10 +26,11 @@ struct Services {
     AdService& ads;
 };
 
-// The only settings of the game: the walkthrough and privacy addresses and
-// the advertising identifiers.
+// The only settings of the game: the hint page and privacy addresses and
+// the advertising identifiers. The hint page is the one shipped with the
+// game (platform/hint_page.h); the hint button adds the solved puzzles.
 struct GameSettings {
-    std::string walkthroughUrl = "https://keyhole-game.example/walkthrough";
+    std::string walkthroughUrl = hintPageAddress();
     std::string privacyUrl = "https://keyhole-game.example/privacy";
     std::string adAppId = "keyhole-app";
     std::string bannerUnitId = "keyhole-banner";          // bta

@@ -1,4 +1,6 @@
 // Sound for the whole app, the in-game menu, the hint button and the links.
+#include <vector>
+
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -7,6 +9,15 @@ namespace {
 constexpr double kMenuShownY = 0;
 constexpr double kMenuHiddenY = -590;
 constexpr const char* kMusic = "bgSound";
+
+// The hint page at the first puzzle still to do: the solved ones go in its
+// fragment.
+std::string hintPageFor(const Game& game) {
+    std::vector<int> solved;
+    for (int p = 1; p <= kPuzzleHintMax; ++p)
+        if (game.MyVar.PuzzleArr.done(static_cast<std::size_t>(p))) solved.push_back(p);
+    return withSolvedPuzzles(game.settings.walkthroughUrl, solved);
+}
 
 // A switch shows frame 1 when on and frame 2 when muted.
 void showSwitch(Clip* sw, bool muted) {
@@ -56,7 +67,7 @@ void Ads::playVideo() {
         r.yes_Clicked = false;
         if (r.Hint_clicked) {
             r.Hint_clicked = false;
-            game_.services.urls.open(game_.settings.walkthroughUrl);
+            game_.services.urls.open(hintPageFor(game_));
         }
         if (Clip* offer = onTop("watch_vid")) offer->visible = false;
     }
@@ -111,7 +122,7 @@ void registerMenuScripts(Game& game) {
     game.registerScript("MenuCloseButton", [&game](Clip& btn, int frame) {
         if (frame == 1) btn.onClick = [&game](Clip&) { game.ads->menuTween(); };
     });
-    // The hint offer: yes opens the walkthrough, no goes back to the game.
+    // The hint offer: yes opens the hint page, no goes back to the game.
     // A second press while the first is handled does nothing.
     game.registerScript("HintOffer", [&game](Clip& offer, int frame) {
         if (frame != 1) return;

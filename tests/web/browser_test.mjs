@@ -174,6 +174,33 @@ test("the privacy link opens in a new tab that cannot reach back into the game",
   await context.close();
 });
 
+test("the hint button opens the hint page served with the game in a new tab, at the first puzzle", async () => {
+  const { page, context, problems } = await open();
+  await toFirstWall(page);
+  const opened = context.waitForEvent("page");
+  await clickOn(page, "walk_btn");
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), `${url}hints.html`);
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  assert.deepEqual((await dump(page)).opened, ["hints.html"]);
+  const shown = await tab.evaluate(() => ({
+    puzzles: document.querySelectorAll("details.puzzle").length,
+    open: [...document.querySelectorAll("details.puzzle[open]")].map((p) => p.id),
+    steps: document.querySelectorAll("details.step[open]").length,
+  }));
+  assert.deepEqual(shown, { puzzles: 17, open: ["puzzle-1"], steps: 0 });
+  // The game's fragment: the solved ones marked, the first still open unfolded.
+  await tab.goto(`${url}hints.html#solved=1,4`);
+  const marked = await tab.evaluate(() => ({
+    solved: [...document.querySelectorAll("details.puzzle.solved")].map((p) => p.id),
+    open: [...document.querySelectorAll("details.puzzle[open]")].map((p) => p.id),
+  }));
+  assert.deepEqual(marked, { solved: ["puzzle-1", "puzzle-4"], open: ["puzzle-2"] });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("the browser going offline is seen by the game", async () => {
   const { page, context, problems } = await open();
   await toFirstWall(page);

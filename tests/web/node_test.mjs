@@ -120,9 +120,9 @@ test("the display list is handed out when the picture changes", async () => {
 test("the sounds are synthesised in the module", async () => {
   const game = await load();
   assert.deepEqual(game.soundNames(), ["bgSound", "Button", "click", "object"]);
-  assert.equal(game.soundRate(), 22050);
-  assert.equal(game.soundLength("click"), Math.floor(0.04 * 22050));
-  assert.equal(game.soundLength("bgSound"), 16 * 22050);
+  assert.equal(game.soundRate(), 44100);
+  assert.equal(game.soundLength("click"), Math.round(0.06 * 44100));
+  assert.equal(game.soundLength("bgSound"), 100 * 44100, "forty bars of three beats at 72 to the minute");
   assert.equal(game.soundLength("nothing"), 0);
 });
 
