@@ -195,14 +195,21 @@ def mantel_safe(c):
     return c
 
 
-def number_wheels(c, names, picture, x0, y0, w, h, step, size):
-    """Each dial drawn as a wheel picture with its number as game text over it."""
+def place_dials(c, names, x0, y0, step, look):
+    """Stands the named dials in a row and draws each position p of a dial as
+    look(p), a list of shapes."""
     for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in names):
         ch["x"], ch["y"] = x0 + i * step, y0
         for layer in ch["art"]:
-            face = str(layer["frames"][0] - 1)
-            layer["shapes"] = [{"image": picture, "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True},
-                               {"text": face, "box": [0, h / 2 - 22, w, 44], "size": size, "color": "#2a1c10"}]
+            layer["shapes"] = look(layer["frames"][0])
+
+
+def number_wheels(c, names, picture, x0, y0, w, h, step, size, first=0):
+    """Each dial drawn as a wheel picture with its number as game text over it
+    (position 1 shows first)."""
+    place_dials(c, names, x0, y0, step, lambda p: [
+        {"image": picture, "box": [0, 0, w, h]}, {"rect": [0, 0, w, h], "hit": True},
+        {"text": str(p - 1 + first), "box": [0, h / 2 - 22, w, 44], "size": size, "color": "#2a1c10"}])
 
 
 def grip_box(c):
@@ -406,11 +413,7 @@ def brass_box_rewards(c):
 
 def number_box_dials(c):
     # position p shows the number p itself
-    for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in ("d1", "d2", "d3", "d4", "d5")):
-        ch["x"], ch["y"] = 233 + i * 90, 190
-        for layer in ch["art"]:
-            layer["shapes"] = [{"image": "common/dial_number.svg", "box": [0, 0, 70, 90]}, {"rect": [0, 0, 70, 90], "hit": True},
-                               {"text": str(layer["frames"][0]), "box": [0, 23, 70, 44], "size": 30, "color": "#2a1c10"}]
+    number_wheels(c, ("d1", "d2", "d3", "d4", "d5"), "common/dial_number.svg", 233, 190, 70, 90, 90, 30, first=1)
     x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 13)
     for ch in c["children"]:
         if ch["name"] == "rc1":  # shut again, unlocked, the crest piece still inside
@@ -422,11 +425,8 @@ def number_box_dials(c):
 
 def dice_dials(c):
     # each position is a die face with that many pips
-    for i, ch in enumerate(ch for ch in c["children"] if ch["name"] in ("d1", "d2", "d3", "d4", "d5")):
-        ch["x"], ch["y"] = 233 + i * 90, 190
-        for layer in ch["art"]:
-            layer["shapes"] = [{"image": "strong/nest_die_%d.svg" % layer["frames"][0], "box": [0, 0, 70, 90]},
-                               {"rect": [0, 0, 70, 90], "hit": True}]
+    place_dials(c, ("d1", "d2", "d3", "d4", "d5"), 233, 190, 90, lambda p: [
+        {"image": "strong/nest_die_%d.svg" % p, "box": [0, 0, 70, 90]}, {"rect": [0, 0, 70, 90], "hit": True}])
     x, y, w, h = next(p[6] for p in PUZZLES if p[0] == 15)
     for ch in c["children"]:
         if ch["name"] == "pt2":

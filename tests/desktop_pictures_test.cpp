@@ -14,22 +14,15 @@
 #include "desktop/renderer.h"
 #include "platform/content.h"
 #include "platform/scene.h"
+#include "surface_pixels.h"
 
 namespace kh::desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgba {
-    int r, g, b;
-};
-
-Rgba pixel(SDL_Surface* s, int x, int y) {
-    Uint32 v = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+using test::pixel;
+using Rgba = test::Rgb;
 
 class WindowPictures : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "desktop/renderer.h"
 #include "platform/content.h"
 #include "platform/scene.h"
+#include "surface_pixels.h"
 
 namespace kh::desktop {
 namespace {
@@ -30,19 +31,8 @@ const char* kStage = R"({"classes": [
    ]}
 ]})";
 
-struct Rgb {
-    int r, g, b;
-    bool near(const Rgb& o, int tol = 6) const {
-        return std::abs(r - o.r) <= tol && std::abs(g - o.g) <= tol && std::abs(b - o.b) <= tol;
-    }
-};
-
-Rgb pixel(SDL_Surface* s, int x, int y) {
-    Uint32 v = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+using test::pixel;
+using test::Rgb;
 
 class Picture : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "content_looks.h"
 #include "game_fixture.h"
 #include "puzzles/companions.h"
 #include "puzzles/dial_locks.h"
@@ -23,19 +24,9 @@ const ChildDef* childOf(const ClipClass& c, const std::string& name) {
     return it == c.children.end() ? nullptr : &*it;
 }
 
-// The texts a class draws on one frame.
-std::string wordsOn(const ClipClass& c, int frame) {
-    std::string out;
-    for (auto& layer : c.art)
-        if (frame >= layer.from && frame <= layer.to)
-            for (auto& s : layer.shapes)
-                if (s.kind == Shape::Kind::Text) out += s.text + " ";
-    return out;
-}
-
 // What a position shows besides its colour: its words and its pictures.
 std::string looksOn(const ClipClass& c, int frame) {
-    std::string out = wordsOn(c, frame);
+    std::string out = wordsOf(c, frame);
     for (auto& layer : c.art)
         if (frame >= layer.from && frame <= layer.to)
             for (auto& s : layer.shapes)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "content_looks.h"
 #include "rooms_fixture.h"
 
 namespace kh::test {
@@ -14,25 +15,6 @@ const ChildDef* childNamed(const ClipClass& c, const std::string& name) {
     for (auto& ch : c.children)
         if (ch.name == name) return &ch;
     return nullptr;
-}
-
-// The text a hotspot shows on its first frame, joined.
-std::string labelOf(const ClipClass& c) {
-    std::string out;
-    for (auto& layer : c.art)
-        if (layer.from <= 1 && layer.to >= 1)
-            for (auto& s : layer.shapes)
-                if (s.kind == Shape::Kind::Text) out += s.text + " ";
-    return out;
-}
-
-// Whether a hotspot shows a picture of itself on its first frame.
-bool pictured(const ClipClass& c) {
-    for (auto& layer : c.art)
-        if (layer.from <= 1 && layer.to >= 1)
-            for (auto& s : layer.shapes)
-                if (s.kind == Shape::Kind::Image) return true;
-    return false;
 }
 
 TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
@@ -49,8 +31,8 @@ TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
             const ClipClass& dc = lib.get(d->className);
             EXPECT_GE(dc.frames, 2);
             // A picture of the thing, or a name of a few letters on its box.
-            std::string label = labelOf(dc);
-            EXPECT_TRUE(pictured(dc) || label.size() > 4) << "d" << k << " shows no picture and only \"" << label << "\"";
+            std::string label = wordsOf(dc, 1);  // what it shows on its first frame
+            EXPECT_TRUE(drawsPicture(dc, 1) || label.size() > 4) << "d" << k << " shows no picture and only \"" << label << "\"";
             const ClipClass& mc = lib.get(m->className);
             EXPECT_GE(mc.frames, 2) << "m" << k;
             EXPECT_TRUE(std::any_of(mc.art.begin(), mc.art.end(), [](const ArtLayer& l) { return l.from == 2; }))

@@ -1,5 +1,6 @@
 #include "desktop/picture_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <SDL_image.h>
@@ -65,6 +66,21 @@ SDL_Texture* PictureCache::get(const std::string& file, int w, int h) {
         recent_.splice(recent_.begin(), recent_, it->second.use);
         return it->second.texture;
     }
+    {
+        // Asked for ahead and not ready yet: taken back from the queue and
+        // drawn here, or waited for if the worker is drawing it right now.
+        std::unique_lock<std::mutex> lock(m_);
+        if (pending_.count(k)) {
+            auto queued = std::find_if(queue_.begin(), queue_.end(),
+                                       [&](const Want& q) { return key(q.file, q.w, q.h) == k; });
+            if (queued != queue_.end()) {
+                queue_.erase(queued);
+                pending_.erase(k);
+            } else {
+                finished_.wait(lock, [&] { return !busy_ || current_ != k; });
+            }
+        }
+    }
     upload(1 << 30);  // it may have just been finished by the worker
     if (auto it = textures_.find(k); it != textures_.end()) return it->second.texture;
     if (failed_.count(file)) return nullptr;
@@ -102,6 +118,7 @@ void PictureCache::work() {
         Want w = queue_.front();
         queue_.pop_front();
         busy_ = true;
+        current_ = key(w.file, w.w, w.h);
         lock.unlock();
         std::string err;
         SDL_Surface* s = rasterise(w.file, w.w, w.h, err);
@@ -110,6 +127,8 @@ void PictureCache::work() {
         std::string k = key(w.file, w.w, w.h);
         if (s) done_.emplace_back(k, s);
         else pending_.erase(k);
+        current_.clear();
+        finished_.notify_all();
     }
 }
 

@@ -68,11 +68,12 @@ private:
 
     // Shared with the worker.
     std::mutex m_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, finished_;
     std::list<Want> queue_;
     std::unordered_set<std::string> pending_;  // queued or being rasterised
     std::vector<std::pair<std::string, SDL_Surface*>> done_;
     bool busy_ = false;
+    std::string current_;  // the key the worker is rasterising
     bool stop_ = false;
     std::thread worker_;
 };
