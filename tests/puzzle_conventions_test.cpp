@@ -139,7 +139,7 @@ class PuzzleConventions : public ::testing::Test {
 protected:
     PuzzleConventions() : h("linux", testContent()) {
         for (const PuzzleRow* r : {&rowB, &rowA})
-            h.game->scene.registerScript(r->className, [this, r] { return std::make_unique<OneButtonPuzzle>(*h.game, *r); });
+            h.game->scene.replaceScript(r->className, [this, r] { return std::make_unique<OneButtonPuzzle>(*h.game, *r); });
     }
     void prerequisitesB() {
         setZero(h.rec().openArr, 14);

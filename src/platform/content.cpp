@@ -166,11 +166,17 @@ public:
     Parser(ContentLibrary& lib, std::string source) : lib_(lib), source_(std::move(source)) {}
 
     void document(const json& doc) {
-        if (!doc.is_object() || (!doc.contains("classes") && !doc.contains("extend") && !doc.contains("hints")))
-            fail(source_, "expected an object with a \"classes\", \"extend\" or \"hints\" list");
+        if (!doc.is_object() ||
+            (!doc.contains("classes") && !doc.contains("extend") && !doc.contains("hints") && !doc.contains("rules")))
+            fail(source_, "expected an object with a \"classes\", \"extend\", \"hints\" or \"rules\" part");
         for (auto& [k, v] : doc.items())
-            if (k != "classes" && k != "extend" && k != "hints" && k != "note") fail(source_, "unknown field \"" + k + "\"");
+            if (k != "classes" && k != "extend" && k != "hints" && k != "rules" && k != "note")
+                fail(source_, "unknown field \"" + k + "\"");
         if (doc.contains("hints")) hints(doc["hints"]);
+        if (doc.contains("rules")) {
+            if (!doc["rules"].is_object()) fail(source_, "\"rules\" must be an object of named sections");
+            for (auto& [section, value] : doc["rules"].items()) lib_.addRules(section, value, source_);
+        }
         if (doc.contains("classes")) {
             if (!doc["classes"].is_array()) fail(source_, "\"classes\" must be a list");
             for (auto& c : doc["classes"]) clipClass(c, "");
@@ -205,7 +211,7 @@ private:
         }
         std::string where = source_ + ": class " + c.name;
         static const std::set<std::string> known{"name", "note", "frames", "frame_count", "labels", "art",
-                                                 "children", "autoplay"};
+                                                 "children", "autoplay", "behaviour", "rules"};
         for (auto& [k, v] : j.items()) {
             if (generatedName.empty() ? !known.count(k) : false) fail(where, "unknown field \"" + k + "\"");
         }
@@ -217,6 +223,15 @@ private:
         if (c.frames < 1) fail(where, "a class needs at least one frame");
         c.note = j.value("note", std::string());
         c.autoplay = j.value("autoplay", false);
+        if (j.contains("behaviour")) {
+            if (!j["behaviour"].is_string() || j["behaviour"].get<std::string>().empty())
+                fail(where, "\"behaviour\" must name a kind of thing, like \"dial lock\"");
+            c.behaviour = j["behaviour"].get<std::string>();
+        }
+        if (j.contains("rules")) {
+            if (c.behaviour.empty()) fail(where, "\"rules\" without a \"behaviour\" to read them");
+            c.rules = std::make_shared<const json>(j["rules"]);
+        }
         if (j.contains("labels")) {
             for (auto& [label, frame] : j["labels"].items()) {
                 if (!frame.is_number_integer()) fail(where, "label " + label + " needs a frame number");
@@ -242,7 +257,7 @@ private:
         std::string where = parentWhere + ", child " + d.name;
         static const std::set<std::string> known{"name", "class", "x", "y", "scale", "alpha", "visible", "frames",
                                                  "text", "vars", "overrides", "art", "children", "frame_count",
-                                                 "labels", "autoplay", "note"};
+                                                 "labels", "autoplay", "note", "behaviour", "rules"};
         for (auto& [k, v] : j.items())
             if (!known.count(k)) fail(where, "unknown field \"" + k + "\"");
         try {
@@ -260,7 +275,8 @@ private:
         if (j.contains("overrides")) {
             for (auto& [name, o] : j["overrides"].items()) d.overrides[name] = parseOverride(o, where + ", " + name);
         }
-        bool inlineClass = j.contains("art") || j.contains("children") || j.contains("frame_count");
+        bool inlineClass = j.contains("art") || j.contains("children") || j.contains("frame_count") ||
+                           j.contains("behaviour");
         if (j.contains("class")) {
             if (inlineClass) fail(where, "a child has either \"class\" or inline art, not both");
             d.className = j["class"].get<std::string>();
@@ -336,6 +352,16 @@ std::string ClipClass::labelOfFrame(int frame) const {
     for (auto& [label, f] : labels)
         if (f == frame) return label;
     return {};
+}
+
+const nlohmann::json* ContentLibrary::rules(const std::string& section) const {
+    auto it = rules_.find(section);
+    return it == rules_.end() ? nullptr : it->second.get();
+}
+
+void ContentLibrary::addRules(const std::string& section, const nlohmann::json& value, const std::string& where) {
+    if (rules_.count(section)) fail(where, "rules \"" + section + "\" given twice");
+    rules_[section] = std::make_shared<const json>(value);
 }
 
 void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace kh {
 
 struct Colour {
@@ -74,6 +76,12 @@ struct ClipClass {
     std::vector<ChildDef> children;
     bool autoplay = false;  // plays from frame 1 when built
     std::string note;       // what the clip is, for people reading the content
+    // The kind of thing the clip is ("dial lock", "room view"...): the game
+    // gives it the behaviour of that kind. Empty: the clip only shows itself.
+    std::string behaviour;
+    // The facts of this member of its kind (its answer, its hotspots...), read
+    // and checked by the behaviour when the game is built. Null when absent.
+    std::shared_ptr<const nlohmann::json> rules;
 
     int frameOfLabel(const std::string& label) const;  // 0 if none
     std::string labelOfFrame(int frame) const;         // "" if none
@@ -125,6 +133,12 @@ public:
     const std::vector<PuzzleHint>& hints() const { return hints_; }
     void addHint(PuzzleHint h, const std::string& where);  // throws on a puzzle given twice
 
+    // A section of the level's rules that belongs to no one class (the walls
+    // and their arrows...), from the top-level "rules" objects; nullptr when
+    // no file gives it.
+    const nlohmann::json* rules(const std::string& section) const;
+    void addRules(const std::string& section, const nlohmann::json& value, const std::string& where);
+
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;  // throws ContentError
     const std::map<std::string, ClipClass>& classes() const { return classes_; }
@@ -134,6 +148,7 @@ public:
 private:
     std::map<std::string, ClipClass> classes_;
     std::vector<PuzzleHint> hints_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> rules_;
     std::string artDir_;
     std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
     std::set<std::string> placedPictures_;

@@ -41,7 +41,10 @@ Scene::Scene(const ContentLibrary& content) : content_(content) {}
 Scene::~Scene() = default;
 
 void Scene::registerScript(const std::string& className, ScriptFactory factory) {
-    scripts_[className] = std::move(factory);
+    // Two behaviours for one class is a fault found at start rather than a
+    // clip that silently runs only one of them.
+    if (!scripts_.emplace(className, std::move(factory)).second)
+        throw ContentError("the class " + className + " is given a behaviour twice");
 }
 
 std::unique_ptr<ClipScript> Scene::makeScript(const std::string& className) const {

@@ -21,7 +21,12 @@ public:
     const ContentLibrary& content() const { return content_; }
 
     // Behaviour for a clip class; clips built later get a fresh script.
+    // A class given a behaviour twice is a ContentError.
     void registerScript(const std::string& className, ScriptFactory factory);
+    // For a test's stand-in: the class gets this behaviour instead of its own.
+    void replaceScript(const std::string& className, ScriptFactory factory) {
+        scripts_[className] = std::move(factory);
+    }
     std::unique_ptr<ClipScript> makeScript(const std::string& className) const;
 
     // Builds the root clip of that class and shows its frame 1.

@@ -9,6 +9,7 @@ Game::Game(const ContentLibrary& content, Services s, Scheduler& clock, GameSett
     registerRoomScripts(*this);
     registerFixtureScripts(*this);
     registerPuzzleScripts(*this);
+    behaviours.bindAll(*this, content, scene);
     scheduler.onFrame = [this] {
         scene.tick();
         // Network interfaces are looked at about once a second.
@@ -39,6 +40,12 @@ void Game::deactivate() {
 
 void Game::key(HardwareKey k) {
     if (lifecycle.onKey) lifecycle.onKey(k);
+}
+
+void Game::defineBehaviour(const std::string& kind, FrameScript::Fn fn) {
+    behaviours.define(kind, [fn](Game&, const ClipClass&) -> ScriptFactory {
+        return [fn] { return std::make_unique<FrameScript>(fn); };
+    });
 }
 
 void Game::registerScript(const std::string& className, FrameScript::Fn fn) {

@@ -13,6 +13,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "shell/ads.h"
+#include "shell/behaviours.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -72,6 +73,21 @@ public:
     bool isAndroid() const { return services.host.operatingSystem() == "android"; }
 
     void registerScript(const std::string& className, FrameScript::Fn fn);
+
+    // The kinds of thing the content's classes can name; bound to the
+    // content's classes at the end of the constructor.
+    Behaviours behaviours;
+    // A kind whose clips all run the same entry action.
+    void defineBehaviour(const std::string& kind, FrameScript::Fn fn);
+    // A kind whose members differ by a row read from their rules:
+    // Row parse(const ClipClass&) checks them; each clip gets a Behaviour(game, row).
+    template <class Behaviour, class Parse>
+    void defineRowBehaviour(const std::string& kind, Parse parse) {
+        behaviours.define(kind, [parse](Game& game, const ClipClass& cls) -> ScriptFactory {
+            auto row = std::make_shared<const decltype(parse(cls))>(parse(cls));
+            return [&game, row] { return std::make_unique<Behaviour>(game, *row); };
+        });
+    }
 
     // One script class for every row of a table: each row names its clip class
     // and the behaviour is built with that row.
