@@ -66,11 +66,7 @@ void Puzzle::rcClicked() {
         RoomView* view = ownView();
         const std::int64_t k = closeUpNumber(*self);
         if (!openOnItsView(game(), view, k)) {
-            Clip* d = view ? view->hotspot(k) : nullptr;
-            if (d && d->onClick) {
-                Handler h = d->onClick;
-                h(*d);
-            }
+            if (view) view->tapHotspot(k);
             return;
         }
     }

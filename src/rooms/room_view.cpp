@@ -134,6 +134,11 @@ void RoomView::m_fun1(Clip& d) {
     open(d.var("num"), false);
 }
 
+void RoomView::tapHotspot(std::int64_t k) {
+    if (lock() || !list().containsFrom1(k) || !hotspot(k)) return;
+    open(k, false);
+}
+
 void RoomView::setFun() {
     Clip* v = view();
     Clip* m = mclip();

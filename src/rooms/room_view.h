@@ -54,6 +54,9 @@ public:
     void ShotCountFun();
     // Click on a hotspot in play.
     void m_fun1(Clip& hotspot);
+    // What a tap on hotspot k does: opens its close-up if k is in play and no
+    // close-up is open. For clips lying over a hotspot (a closed puzzle on the wall).
+    void tapHotspot(std::int64_t k);
     // mclip to the front of the view, open.
     void setFun();
     // Back button: close, every close-up back to frame 1.
