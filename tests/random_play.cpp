@@ -164,7 +164,11 @@ private:
         std::ostringstream sink;
         session_->command("wait 7000", sink);
         Clip* load = session_->resolve("loadbtn");
-        if (saved.empty() || !load || !load->visible || !load->onClick) return invariants();
+        if (saved.empty()) return invariants();
+        // A game the player left behind is offered again, unless it had ended.
+        const bool ended = saved.contains("gameStatus") && saved["gameStatus"] == true;
+        if (!load || !load->visible || !load->onClick)
+            return ended ? invariants() : "continue: the saved game is not offered on the play page";
         session_->command("click loadbtn", sink);
         session_->command("wait 100", sink);
         nlohmann::json now = session_->dump();
