@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 
 namespace {
 

@@ -19,7 +19,19 @@ void usage(std::ostream& out) {
            "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
            "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n"
-           "--os NAME plays as on that system: android, linux or web (any case).\n";
+           "--os NAME plays as on that system: android, linux or web (any case).\n"
+           "\n"
+           "A script has one command a line; # starts a comment:\n"
+           "  wait MS | press TARGET | click TARGET | tap X Y | key back|menu|search\n"
+           "  background | foreground | network on|off | ads fill|fail|close\n"
+           "  quit | dump | tree | display | expect PATH VALUE\n"
+           "dump prints one line of JSON: frame, label, input_enabled, time_ms, MyVar (the game\n"
+           "record), Ads (the game's controller), sounds and urls_opened since the last dump,\n"
+           "adverts (the window's has active, screen_on, presented and sound instead of the last three).\n"
+           "expect PATH VALUE goes on if the dump's value at PATH (keys and list positions joined\n"
+           "by dots: label, MyVar.PuzzleArr.7, MyVar.array, Ads.score) equals VALUE, JSON: 7, \"Done\",\n"
+           "[1,2], true; otherwise the run stops with line N: ... and exit code 2, as for any bad line.\n"
+           "The window plays every command but network.\n";
 }
 
 [[noreturn]] void bad(const std::string& what) {

@@ -37,6 +37,8 @@ if [ "${KEYHOLE_SKIP_WEB:-0}" != 1 ]; then
   scripts/web_build.sh
   node --no-experimental-fetch tests/web/node_test.mjs
   node tests/web/browser_test.mjs
+  # The site as served, and the page on a phone: installable, offline, updated whole.
+  node tests/web/site_test.mjs && node tests/web/phone_test.mjs
   # The window's rasteriser (the native build's tool) against the browser's.
   KEYHOLE_SVG_PNG="${KEYHOLE_SVG_PNG:-build/ci/keyhole_svg_png}" node tests/web/pictures_test.mjs
 fi

@@ -10,9 +10,10 @@
 
 #include "content_looks.h"
 #include "game_fixture.h"
+#include "puzzle_rows.h"
 #include "puzzles/companions.h"
 #include "puzzles/dial_locks.h"
-#include "rooms/room_view.h"
+#include "rooms/room_views.h"
 
 namespace kh::test {
 namespace {
@@ -34,10 +35,10 @@ std::string looksOn(const ClipClass& c, int frame) {
     return out;
 }
 
-class DialLockContent : public ::testing::TestWithParam<DialRow> {};
+class DialLockContent : public ::testing::TestWithParam<int> {};
 
 TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
-    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const PuzzleRow& row = puzzleRow(GetParam());
     const ContentLibrary& lib = realContent();
     const ClipClass* c = lib.find(row.className);
     ASSERT_NE(c, nullptr) << row.className;
@@ -49,7 +50,7 @@ TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
     };
     on("rc", 1);
     on("Down_btn", 2);
-    for (std::size_t i = 1; i <= GetParam().answer.size(); ++i) {
+    for (std::size_t i = 1; i <= row.dial.answer.size(); ++i) {
         const ChildDef* d = on(("d" + std::to_string(i)).c_str(), 2);
         if (!d) continue;
         const ClipClass& dial = lib.get(d->className);
@@ -62,14 +63,14 @@ TEST_P(DialLockContent, HasItsPartsOnTheFramesThatUseThem) {
         EXPECT_EQ(faces.size(), static_cast<std::size_t>(dial.frames)) << d->name << ": two positions look alike";
     }
     for (const auto& r : row.rewards) {
-        on(r.child, row.number == 1 ? row.lastFrame : row.solvedFrame);
-        if (row.number != 13) on(r.child, row.lastFrame);
+        on(r.child.c_str(), row.number == 1 ? row.lastFrame : row.solvedFrame);
+        if (row.number != 13) on(r.child.c_str(), row.lastFrame);
     }
     if (row.number == 13) on("rc1", 5);
 }
 
 TEST_P(DialLockContent, StandsWhereItsPlacementPutsIt) {
-    const PuzzleRow& row = puzzleRow(GetParam().puzzle);
+    const PuzzleRow& row = puzzleRow(GetParam());
     const ContentLibrary& lib = realContent();
     std::vector<std::string> holders;  // classes that place the lock, and as which child
     for (const auto& [name, cls] : lib.classes())
@@ -78,19 +79,19 @@ TEST_P(DialLockContent, StandsWhereItsPlacementPutsIt) {
     ASSERT_EQ(holders.size(), 1u) << row.className << " is placed " << holders.size() << " times";
     const std::string owner = holders[0].substr(0, holders[0].find('/'));
     const std::string as = holders[0].substr(holders[0].find('/') + 1);
-    if (row.place == Placement::A) {
-        EXPECT_NE(roomViewRow(owner), nullptr) << "a placement A lock is a close-up of a room view, not of " << owner;
+    if (row.place == Placement::CloseUpOfItsView) {
+        EXPECT_NE(RoomViewCatalogue(lib).find(owner), nullptr) << "a lock that is a close-up of its room view, not of " << owner;
         EXPECT_EQ(as[0], 'm') << as;
     } else {
-        EXPECT_EQ(roomViewRow(owner), nullptr) << "a placement B lock stands inside a close-up";
+        EXPECT_EQ(RoomViewCatalogue(lib).find(owner), nullptr) << "a lock with its own close-up stands inside a close-up";
         const ChildDef* d = childOf(lib.get(owner), as);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->existsOn(2) && !d->existsOn(1)) << "on the open close-up only";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DialLocks, DialLockContent, ::testing::ValuesIn(dialTable()),
-                         [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
+INSTANTIATE_TEST_SUITE_P(DialLocks, DialLockContent, ::testing::ValuesIn(puzzlesOfKind({Kind::Dials, Kind::Cells})),
+                         [](const auto& param) { return "puzzle" + std::to_string(param.param); });
 
 // What each lock's clue shows, read left to right, as the house draws it.
 struct ClueCase {
@@ -123,7 +124,7 @@ class DialFaces : public ::testing::TestWithParam<ClueCase> {};
 
 TEST_P(DialFaces, TheAnswerShowsWhatTheClueShows) {
     const PuzzleRow& row = puzzleRow(GetParam().puzzle);
-    const auto& answer = dialRow(row.number).answer;
+    const auto& answer = row.dial.answer;
     const ContentLibrary& lib = realContent();
     const ClipClass& lock = lib.get(row.className);
     ASSERT_EQ(GetParam().faces.size(), answer.size());
@@ -167,20 +168,23 @@ INSTANTIATE_TEST_SUITE_P(Clues, DialFaces, ::testing::ValuesIn(clueCases()),
 
 TEST(DialCompanionsContent, ThePanelTheDrawerAndTheChestPictureAreInTheContent) {
     const ContentLibrary& lib = realContent();
-    const ClipClass& panel = lib.get(ArmingPanel::kClass);
-    for (int i = 1; i <= ArmingPanel::kParts; ++i) {
+    const ClipClass& panel = lib.get("ArmingPanel");
+    const ArmingPanelRow arming = readArmingPanel(panel);
+    EXPECT_EQ(arming.switches, 5);
+    for (int i = 1; i <= arming.switches; ++i) {
         const ChildDef* m = childOf(panel, "m" + std::to_string(i));
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(m->existsOn(2));
         EXPECT_EQ(lib.get(m->className).frames, 3);
         EXPECT_EQ(m->vars.at("num"), i);
     }
-    const ClipClass& drawer = lib.get(ChestDrawer::kClass);
-    EXPECT_EQ(drawer.frames, ChestDrawer::kLastFrame);
+    const ClipClass& drawer = lib.get("ChestDrawer");
+    const DrawerRow open = readDrawer(drawer);
+    EXPECT_EQ(drawer.frames, open.openFrame);
     EXPECT_TRUE(childOf(drawer, "mc1") && childOf(drawer, "mc1")->existsOn(1));
-    EXPECT_TRUE(childOf(drawer, "pt2") && childOf(drawer, "pt2")->existsOn(ChestDrawer::kLastFrame));
-    const ClipClass& mirror = lib.get(IronChestMirror::kClass);
-    EXPECT_EQ(mirror.frames, IronChestMirror::kOpenFrame);
+    EXPECT_TRUE(childOf(drawer, "pt2") && childOf(drawer, "pt2")->existsOn(open.openFrame));
+    const ClipClass& mirror = lib.get("IronChestMirror");
+    EXPECT_EQ(mirror.frames, readMirror(mirror).openFrame);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 
 using namespace puzzle;
 
+// The frame the drawer beside the tool chest stands open on.
+int drawerOpenFrame() { return readDrawer(realContent().get("ChestDrawer")).openFrame; }
+
 const DialCase& caseOf(int puzzle) {
     static const std::vector<DialCase> cases = dialCases();
     for (const auto& c : cases)
@@ -152,7 +155,7 @@ TEST(ToolChestDrawer, ShowingTheDrawerIsHalfTheChestsClueAndItsKnobOpensIt) {
     EXPECT_FALSE(h.controller().inputEnabled()) << "blocked while it slides open";
     h.wait(1000);
     EXPECT_TRUE(h.controller().inputEnabled());
-    EXPECT_EQ(drawer.currentFrame(), ChestDrawer::kLastFrame);
+    EXPECT_EQ(drawer.currentFrame(), drawerOpenFrame());
     EXPECT_EQ(drawer.var("Bcount2"), 5);
     h.press(std::string(kDrawer) + "/pt2");
     EXPECT_TRUE(h.rec().ObjArr.zero(5));
@@ -163,7 +166,7 @@ TEST(ToolChestDrawer, AnOpenedDrawerShowsOpenAtOnceOnTheNextVisit) {
     GameHarness h;
     continueOn(h, wallFrame("f6"), [](MyVar& v) { setZero(v.openArr, 6); });
     h.click("holder/dor/d3");
-    EXPECT_EQ(h.at(kDrawer).currentFrame(), ChestDrawer::kLastFrame);
+    EXPECT_EQ(h.at(kDrawer).currentFrame(), drawerOpenFrame());
     EXPECT_TRUE(h.controller().inputEnabled());
     EXPECT_TRUE(h.at(std::string(kDrawer) + "/pt2").visible);
 }
@@ -222,7 +225,7 @@ TEST_P(IronChestOnTheWall, ShowsTheChestAsItsLockLeftIt) {
     });
     Clip& mirror = h.at("holder/dor/iron_chest");
     EXPECT_EQ(mirror.currentFrame(), c.frame);
-    if (c.frame == IronChestMirror::kOpenFrame) {
+    if (c.frame == readMirror(realContent().get("IronChestMirror")).openFrame) {
         EXPECT_EQ(h.at("holder/dor/iron_chest/pt1").visible, c.shows27);
         EXPECT_EQ(h.at("holder/dor/iron_chest/pt2").visible, c.shows28);
     }
@@ -386,27 +389,20 @@ TEST(GripBox, TheWoodenGripRefusedByAFullStripStaysOffered) {
 
 // --- Content at fault ---
 
-TEST(GripBox, ADialMissingFromTheContentIsReportedAndTheLockStaysShut) {
-    static const ContentLibrary lib = [] {
-        ContentLibrary l = realContent();
-        ClipClass box = l.get(puzzleRow(4).className);
-        std::erase_if(box.children, [](const ChildDef& d) { return d.name == "d3"; });
-        l.add(box);
-        return l;
-    }();
-    GameHarness h("linux", lib);
-    meetPrerequisites(h.rec(), 4);
-    DialPlayer p(h, caseOf(4));
-    p.reach();
-    ::testing::internal::CaptureStderr();
-    p.openDials();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(caseOf(4).clip + " (Symbol4copy24_628): no d3 in the content; the lock cannot be opened\n"),
-              std::string::npos)
-        << err;
-    p.turn(1, 9);
-    p.turn(2, 6);
-    EXPECT_FALSE(p.solved());
+TEST(GripBox, ADialMissingFromTheContentIsReportedWhenTheGameIsBuilt) {
+    ContentLibrary lib = realContent();
+    ClipClass box = lib.get(puzzleRow(4).className);
+    std::erase_if(box.children, [](const ChildDef& d) { return d.name == "d3"; });
+    lib.add(box);
+    try {
+        GameHarness h("linux", lib);
+        FAIL() << "a lock that could never open was accepted";
+    } catch (const ContentError& e) {
+        const std::string err = e.what();
+        EXPECT_NE(err.find("61_dial_locks.json: class Symbol4copy24_628 (dial lock): answer: 3 positions for 2 dials"),
+                  std::string::npos)
+            << err;
+    }
 }
 
 }  // namespace

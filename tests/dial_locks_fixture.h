@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle_rows.h"
 #include "puzzles/dial_locks.h"
 #include "rooms_fixture.h"
 
@@ -41,7 +42,7 @@ inline std::vector<DialCase> dialCases() {
 
 // Everything the lock tests with its answer, made to hold.
 inline void meetPrerequisites(MyVar& v, int puzzle) {
-    for (const auto& f : puzzle::puzzleRow(puzzle).needs) f.clear(v);
+    for (const auto& f : puzzleRow(puzzle).needs) f.clear(v);
 }
 
 class DialPlayer {
@@ -58,7 +59,7 @@ public:
         h.top().gotoAndStop(c.wall);
         for (auto& o : c.opens) h.click(o);
     }
-    // Into the puzzle close-up: placement A is already there.
+    // Into the puzzle close-up: a lock that is a close-up of its view is already there.
     void openDials() {
         if (lock().currentFrame() == 1) h.click(c.clip + "/rc");
     }
@@ -69,11 +70,11 @@ public:
     }
     // Every dial to its answer, from position 1, dial by dial.
     void enterAnswer() {
-        const auto& answer = puzzle::dialRow(c.puzzle).answer;
+        const auto& answer = row().dial.answer;
         for (std::size_t i = 0; i < answer.size(); ++i) turn(static_cast<int>(i) + 1, answer[i] - 1);
     }
     bool solved() { return h.rec().PuzzleArr.done(static_cast<std::size_t>(c.puzzle)); }
-    const puzzle::PuzzleRow& row() { return puzzle::puzzleRow(c.puzzle); }
+    const puzzle::PuzzleRow& row() { return puzzleRow(c.puzzle); }
 
     GameHarness& h;
     const DialCase& c;

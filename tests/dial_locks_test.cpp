@@ -27,7 +27,7 @@ protected:
     }
     // Waits out the delay (and the mantel safe's opening).
     void settle() { h.wait(p.row().number == 1 ? 1000 : 200); }
-    // A continued game with the lock solved earlier: a placement A lock took
+    // A continued game with the lock solved earlier: a lock that is a close-up took
     // its own close-up out of play then, and lies open on its view's wall.
     void continueSolved(std::function<void(MyVar&)> more) {
         const PuzzleRow& row = p.row();
@@ -38,7 +38,7 @@ protected:
             more(v);
         });
         auto opens = GetParam().opens;
-        if (row.place == Placement::A) opens.pop_back();
+        if (row.place == Placement::CloseUpOfItsView) opens.pop_back();
         for (auto& o : opens) h.click(o);
     }
 
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_P(EveryDialLock, TheContentHasEveryDialWithPositionsForItsAnswer) {
-    const auto& answer = dialRow(GetParam().puzzle).answer;
+    const auto& answer = p.row().dial.answer;
     EXPECT_EQ(static_cast<int>(answer.size()), p.row().inputs);
     p.reach();
     p.openDials();
@@ -61,9 +61,7 @@ TEST_P(EveryDialLock, TheContentHasEveryDialWithPositionsForItsAnswer) {
     EXPECT_EQ(p.lock().child("d" + std::to_string(answer.size() + 1)), nullptr) << "one dial too many";
     auto* lock = p.lock().scriptAs<DialLock>();
     ASSERT_NE(lock, nullptr);
-    std::vector<int> expected{0};
-    expected.insert(expected.end(), answer.begin(), answer.end());
-    EXPECT_EQ(lock->crctArr(), expected);
+    EXPECT_EQ(lock->positionsToOpen(), answer);
 }
 
 TEST_P(EveryDialLock, EachClickPlaysTheClickAndMovesOneDialOnePositionWithoutWrapping) {
@@ -126,7 +124,7 @@ TEST_P(EveryDialLock, SolvingMarksItChangesWhatItsRowSaysAndOpensTheReward) {
     EXPECT_EQ(p.lock().currentFrame(), row.lastFrame == 5 ? 4 : row.lastFrame);
     EXPECT_FALSE(p.lock().playing());
     EXPECT_TRUE(h.controller().inputEnabled());
-    const bool placementA = row.place == Placement::A;
+    const bool placementA = row.place == Placement::CloseUpOfItsView;
     EXPECT_EQ(h.at(GetParam().holderBack).visible, !placementA);
     if (placementA) {
         EXPECT_EQ(h.rec().ShotCount, 0) << "the close-up closed itself";
@@ -170,7 +168,7 @@ TEST_P(EveryDialLock, LeavingTheDialsLosesThePositions) {
     EXPECT_FALSE(h.at(GetParam().holderBack).visible);
     EXPECT_EQ(p.dial(1).currentFrame(), 1);
     EXPECT_EQ(p.dial(2).currentFrame(), 1);
-    if (p.row().place != Placement::A) return;
+    if (p.row().place != Placement::CloseUpOfItsView) return;
     // The brass boxes, the number box and the dice box are close-ups
     // themselves: the holder's back button closes them with the dials showing.
     h.click(GetParam().clip + "/Down_btn");
@@ -226,7 +224,7 @@ TEST_P(EveryDialLock, ARewardLeftBehindIsStillOfferedWhenTheWallIsEnteredAgain) 
     h.wait(100);
     h.top().gotoAndStop(GetParam().wall);
     auto opens = GetParam().opens;
-    if (row.place == Placement::A) opens.pop_back();  // its close-up left play with the solving
+    if (row.place == Placement::CloseUpOfItsView) opens.pop_back();  // its close-up left play with the solving
     for (auto& o : opens) h.click(o);
     Clip& lock = h.at(GetParam().clip);
     EXPECT_EQ(lock.currentFrame(), row.number == 13 ? 5 : row.lastFrame);
@@ -238,18 +236,18 @@ INSTANTIATE_TEST_SUITE_P(DialLocks, EveryDialLock, ::testing::ValuesIn(dialCases
                          [](const auto& param) { return "puzzle" + std::to_string(param.param.puzzle); });
 
 TEST(DialLockTable, TwelveMembersEachADialLockOrTheGridOfTheCatalogue) {
-    ASSERT_EQ(dialTable().size(), 12u);
-    for (const auto& m : dialTable()) {
-        const PuzzleRow& row = puzzleRow(m.puzzle);
-        EXPECT_TRUE(row.kind == Kind::Dials || row.kind == Kind::Cells) << row.name;
-        EXPECT_EQ(static_cast<int>(m.answer.size()), row.inputs) << row.name;
-        for (int a : m.answer) EXPECT_GE(a, 1);
+    ASSERT_EQ(puzzlesOfKind({Kind::Dials, Kind::Cells}).size(), 12u);
+    for (const auto& row : realPuzzles().rows()) {
+        const bool dials = row.kind == Kind::Dials || row.kind == Kind::Cells;
+        EXPECT_EQ(row.dial.answer.empty(), !dials) << row.name << ": only dial locks have an answer of positions";
+        if (!dials) continue;
+        EXPECT_EQ(static_cast<int>(row.dial.answer.size()), row.inputs) << row.name;
+        for (int a : row.dial.answer) EXPECT_GE(a, 1);
     }
-    EXPECT_THROW(dialRow(9), std::out_of_range);
 }
 
 TEST(DialLockTable, TheGridLeavesExactlyTwelveCellsUnmarked) {
-    const auto& grid = dialRow(14).answer;
+    const auto& grid = puzzleRow(14).dial.answer;
     std::vector<int> unmarked;
     for (std::size_t i = 0; i < grid.size(); ++i)
         if (grid[i] == 1) unmarked.push_back(static_cast<int>(i) + 1);

@@ -56,7 +56,7 @@ const ChildDef* childOf(const ClipClass& cls, const std::string& name) {
 
 TEST(EndGameContent, TheOverlayAndTheFinalPageHoldWhatTheGameLooksFor) {
     const ContentLibrary& lib = realContent();
-    const ClipClass& top = lib.get(Game::kTopClass);
+    const ClipClass& top = topLevelClass(lib);
     const int doorWall = top.frameOfLabel("main");
     const int finalPage = top.frameOfLabel("finalpages");
     ASSERT_EQ(finalPage, 15);

@@ -203,7 +203,7 @@ protected:
 
 TEST_P(EveryWrongEntry, ShakesTheFaceOnlyOnceTheEntryIsFullAndLeavesTheLockShut) {
     reach();
-    ASSERT_NE(h.at(c().lock).currentFrame(), puzzle::puzzleRow(c().puzzle).solvedFrame);
+    ASSERT_NE(h.at(c().lock).currentFrame(), puzzleRow(c().puzzle).solvedFrame);
     const double home = input(1).x;
     for (std::size_t k = 0; k + 1 < c().taps.size(); ++k) {
         tap(c().taps[k]);

@@ -31,7 +31,7 @@ private:
         } else if (frame == 3) {
             setId("Bcount2", kReward);
             offer(part("pt2"), obj(kReward), [this] {
-                if (Clip* o = part("pt2"); o && takePlain(*o, kReward)) tell(InCloseUp, retire(1));
+                if (Clip* o = part("pt2"); o && takePlain(*o, kReward)) tell(retire(1));
             });
         }
     }
@@ -120,6 +120,28 @@ TEST_F(FixtureConventions, RightItemIsUsedUpAndTheRevealBlocksInputForItsFade) {
     EXPECT_TRUE(h.controller().inputEnabled());
     EXPECT_EQ(probe().currentFrame(), 3);
     EXPECT_TRUE(h.at("holder/dor/m1/probe/pt2").visible);
+}
+
+// The spot uses up the item it takes, not whichever icon was pressed last:
+// here icon 6 was pressed after the item's, and the item is selected again
+// by its frame (as the strip shows a selection) without a press.
+TEST_F(FixtureConventions, TheItemUsedUpIsTheOneTheSpotTakesNotTheIconPressedLast) {
+    hold({6, kItem, 7});
+    open();
+    select(kItem);
+    select(6);
+    ASSERT_TRUE(h.controller().isSelected(6));
+    h.at("pannals/content/md6").gotoAndStop(1);
+    h.at("pannals/content/md5").gotoAndStop(2);
+    ASSERT_TRUE(h.controller().isSelected(kItem));
+    h.click("holder/dor/m1/probe/mc1");
+    EXPECT_TRUE(h.rec().HitArr.zero(kItem));
+    EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{6, 7})) << "the item went, icon 6 stayed";
+    EXPECT_EQ(h.at("pannals/content/md5").x, -500);
+    EXPECT_EQ(h.at("pannals/content/md6").x, h.at("pannals/content/nn0").x) << "6 moved up to the first slot";
+    EXPECT_EQ(h.at("pannals/content/md7").x, h.at("pannals/content/nn1").x);
+    EXPECT_FALSE(h.controller().isSelected(6));
+    EXPECT_FALSE(h.controller().isSelected(kItem));
 }
 
 TEST_F(FixtureConventions, ShownAgainItRestoresItselfFromTheRecordAlone) {

@@ -87,7 +87,7 @@ private:
 };
 
 // The frame of a wall of the top-level clip, by its label.
-inline int wallFrame(const std::string& label) { return realContent().get(Game::kTopClass).frameOfLabel(label); }
+inline int wallFrame(const std::string& label) { return topLevelClass(realContent()).frameOfLabel(label); }
 
 // Sets entry i of a flag list to 0, "done", as the game does.
 inline void setZero(FlagList& l, int i) { l.set(static_cast<std::size_t>(i), std::int64_t{0}); }

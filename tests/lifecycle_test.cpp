@@ -169,6 +169,23 @@ TEST(Lifecycle, ActivationKeepsTheScreenOnAndResumesMusic) {
     EXPECT_EQ(h.ads.log().back(), "loadInterstitial") << "a new interstitial is requested";
 }
 
+// Reports that come before the loader has shown reach nothing: no quit, no
+// save, the screen left alone; the loader then starts as usual.
+TEST(Lifecycle, ReportsBeforeTheLoaderHasShownAreIgnored) {
+    GameHarness h("android");
+    h.game->activate();
+    h.game->deactivate();
+    for (HardwareKey k : {HardwareKey::Back, HardwareKey::Menu, HardwareKey::Search, HardwareKey::Other}) h.game->key(k);
+    EXPECT_FALSE(h.host.quitRequested);
+    EXPECT_FALSE(h.host.screenOn);
+    EXPECT_TRUE(h.stores.find("hallkey4445") == nullptr || h.saveStore().commits() == 0) << "nothing saved";
+    h.start();
+    h.wait(1100);
+    EXPECT_GE(h.at("mainloadmc").currentFrame(), 2) << "the earlier deactivation holds nothing back";
+    h.game->key(HardwareKey::Back);
+    EXPECT_TRUE(h.host.quitRequested) << "once the loader shows, keys reach the game";
+}
+
 TEST(Lifecycle, BackgroundHoldsTheLoaderAndForegroundPlaysItOn) {
     GameHarness h;
     h.start();

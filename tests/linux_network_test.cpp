@@ -1,4 +1,4 @@
-#include "platform/linux_network.h"
+#include "system/linux_network.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "game_fixture.h"
+#include "rooms/room_views.h"
 #include "state/my_var.h"
 
 namespace kh {
 namespace {
+
+// The record as the game builds it: hotspot lists from the content's room views.
+MyVar newGameRecord() {
+    MyVar v;
+    v.useHotspotLists(RoomViewCatalogue(test::realContent()).startingLists());
+    return v;
+}
 
 TEST(FlagLists, AbsentEntriesReadAsNotYetAndWritingPastTheEndExtends) {
     MyVar v;
@@ -21,7 +30,7 @@ TEST(FlagLists, AbsentEntriesReadAsNotYetAndWritingPastTheEndExtends) {
 }
 
 TEST(FlagLists, DefaultsAreAsTheGameStarts) {
-    MyVar v;
+    MyVar v = newGameRecord();
     EXPECT_EQ(v.ObjArr.size(), 121u);
     EXPECT_EQ(v.HitArr.size(), 121u);
     EXPECT_TRUE(isText(v.ObjArr.at(0), ""));
@@ -37,6 +46,7 @@ TEST(FlagLists, DefaultsAreAsTheGameStarts) {
     EXPECT_EQ(v.MArrN(1), FlagList::ofInts({1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(v.MArrN(7), FlagList::ofInts({2, 3, 4, 5, 6}));
     EXPECT_EQ(v.MArrN(12), FlagList::ofInts({1, 2, 3}));
+    EXPECT_EQ(v.MArr.size(), 12u);
     EXPECT_EQ(v.total, 52);
     EXPECT_EQ(v.INVCount, 100);
 }
@@ -69,8 +79,19 @@ TEST(Record, ResetGivesDefaultsWithFreshLists) {
     EXPECT_TRUE(before.zero(5));
 }
 
+TEST(Record, ResetBringsBackTheHotspotListsTheGameGave) {
+    MyVar v = newGameRecord();
+    const std::vector<FlagList> atStart = v.MArr;
+    v.MArrN(8).removeFrom1(8);
+    v.MArrN(1).removeFrom1(1);
+    v.reset_fun();
+    EXPECT_EQ(v.MArr, atStart);
+    MyVar bare;
+    EXPECT_TRUE(bare.MArr.empty()) << "a record made without content has no room views";
+}
+
 TEST(Record, FieldTableNamesEverySavedField) {
-    MyVar v;
+    MyVar v = newGameRecord();
     std::vector<std::string> saved;
     for (auto& f : v.fields())
         if (f.saved) saved.push_back(f.name);

@@ -1,12 +1,13 @@
-// The openables, mirrors and multi-step fixtures in the content: every row of
-// their tables has its clip class with the parts its behaviour looks for, each
-// with words a player can read, its frames and its labels.
+// The openables, mirrors and multi-step fixtures in the content: every member
+// of their kinds has the parts its behaviour looks for, each with words a
+// player can read, its frames and its labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 
+#include "fixtures/kinds.h"
 #include "fixtures/multi_step.h"
 #include "fixtures/openables.h"
 #include "content_looks.h"
@@ -16,12 +17,6 @@ namespace kh::test {
 namespace {
 
 using namespace kh::fixture;
-
-const ClipClass& classOf(const std::string& name) {
-    const ClipClass* c = realContent().find(name);
-    if (!c) throw std::runtime_error(name + " is not in the content");
-    return *c;
-}
 
 // The named part, on which frames it stands, with words on it.
 const ChildDef* partOf(const ClipClass& c, const std::string& name) {
@@ -50,10 +45,12 @@ int placements(const std::string& cls) {
 
 TEST(OpenablesContent, EveryClueViewHasItsFramesItsPartsAndItsWords) {
     std::set<int> clues;
-    for (auto& row : clueTable()) {
-        SCOPED_TRACE(row.className);
-        const ClipClass& c = classOf(row.className);
-        EXPECT_EQ(placements(row.className), 1);
+    const auto clueViews = membersOf(realContent(), kClueViewKind, readClueView);
+    EXPECT_EQ(clueViews.size(), 6u);
+    for (auto& [cls, row] : clueViews) {
+        SCOPED_TRACE(cls->name);
+        const ClipClass& c = *cls;
+        EXPECT_EQ(placements(c.name), 1);
         EXPECT_TRUE(drawsPicture(c) || wordsOf(c).size() > 20u) << "the clue can be read or seen";
         switch (row.kind) {
             case ClueKind::Pages: standsOn(c, "mc", 1); EXPECT_EQ(c.frames, 2); break;
@@ -65,17 +62,20 @@ TEST(OpenablesContent, EveryClueViewHasItsFramesItsPartsAndItsWords) {
                 break;
             case ClueKind::Flap: standsOn(c, "mc1", 1); EXPECT_EQ(c.frames, 2); break;
         }
-        clues.insert(row.clue);
-        if (row.second) clues.insert(row.second);
+        EXPECT_EQ(row.records.list, &MyVar::openArr) << "a clue is recorded in openArr";
+        clues.insert(row.records.index);
+        if (!row.secondPage.none()) clues.insert(row.secondPage.index);
     }
     EXPECT_EQ(clues, (std::set<int>{1, 2, 7, 10, 14, 18, 22}));
 }
 
 TEST(OpenablesContent, EveryMirrorHasTheFramesItsChainReachesAndItsParts) {
-    for (auto& row : mirrorTable()) {
-        SCOPED_TRACE(row.className);
-        const ClipClass& c = classOf(row.className);
-        EXPECT_EQ(placements(row.className), 1);
+    const auto mirrors = membersOf(realContent(), kStateMirrorKind, readStateMirror);
+    EXPECT_EQ(mirrors.size(), 7u);
+    for (auto& [cls, row] : mirrors) {
+        SCOPED_TRACE(cls->name);
+        const ClipClass& c = *cls;
+        EXPECT_EQ(placements(c.name), 1);
         for (auto& link : row.chain) {
             EXPECT_LE(link.frame, c.frames);
             EXPECT_LE(link.next, c.frames);
@@ -90,16 +90,18 @@ TEST(OpenablesContent, EveryMirrorHasTheFramesItsChainReachesAndItsParts) {
 
 TEST(MultiStepContent, EveryStepStandsOnItsWaitingFrameWithItsPartsAndLabels) {
     std::set<std::string> labelled;
-    for (auto& row : stepFixtureTable()) {
-        SCOPED_TRACE(row.className);
-        const ClipClass& c = classOf(row.className);
-        EXPECT_EQ(placements(row.className), 1);
+    const auto fixtures = membersOf(realContent(), kStepFixtureKind, readStepFixture);
+    EXPECT_EQ(fixtures.size(), 7u);
+    for (auto& [cls, row] : fixtures) {
+        SCOPED_TRACE(cls->name);
+        const ClipClass& c = *cls;
+        EXPECT_EQ(placements(c.name), 1);
         int previous = 0;
         for (const Step& s : row.steps) {
             EXPECT_GE(s.frame, previous) << "steps in the order of their frames";
             previous = s.frame;
             standsOn(c, s.area, s.frame);
-            if (s.picture) {
+            if (!s.picture.empty()) {
                 standsOn(c, s.picture, s.frame);
                 standsOn(c, s.picture, c.frames);  // the placed item stays in place
             }
@@ -113,7 +115,7 @@ TEST(MultiStepContent, EveryStepStandsOnItsWaitingFrameWithItsPartsAndLabels) {
         // "a2" marks the waiting frame of a second spot, "a3" the animation that follows it.
         const int a2 = c.frameOfLabel("a2");
         if (a2 == 0) continue;
-        labelled.insert(row.className);
+        labelled.insert(c.name);
         auto s = std::find_if(row.steps.begin(), row.steps.end(), [&](const Step& st) { return st.frame == a2; });
         ASSERT_NE(s, row.steps.end());
         EXPECT_EQ(s->kind, StepKind::Spot);
@@ -124,10 +126,12 @@ TEST(MultiStepContent, EveryStepStandsOnItsWaitingFrameWithItsPartsAndLabels) {
 }
 
 TEST(MultiStepContent, EveryCollectionSpotShowsAPictureForEachOfItsItems) {
-    for (auto& row : collectionTable()) {
-        SCOPED_TRACE(row.className);
-        const ClipClass& c = classOf(row.className);
-        EXPECT_EQ(placements(row.className), 1);
+    const auto spots = membersOf(realContent(), kCollectionSpotKind, readCollectionSpot);
+    EXPECT_EQ(spots.size(), 2u);
+    for (auto& [cls, row] : spots) {
+        SCOPED_TRACE(cls->name);
+        const ClipClass& c = *cls;
+        EXPECT_EQ(placements(c.name), 1);
         standsOn(c, "mc1", 1);
         for (std::size_t i = 0; i < row.items.size(); ++i) standsOn(c, "d" + std::to_string(i + 1), 1);
         if (row.lastFrame) {

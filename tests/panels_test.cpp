@@ -149,7 +149,7 @@ TEST(Panels, ASecondOpenStartsAgainFromTheSlidingLook) {
     EXPECT_EQ(h.at("panel1").currentFrame(), 9);
 }
 
-// Every opener of the table stands once in the level, where a player can
+// Every opener of the content stands once in the level, where a player can
 // tap it, and shows its own page.
 TEST(Panels, EveryOpenerCanBeTappedWhereItStandsAndShowsItsPage) {
     struct Where {
@@ -157,47 +157,61 @@ TEST(Panels, EveryOpenerCanBeTappedWhereItStandsAndShowsItsPage) {
         const char* wall;
         const char* first;  // hotspot to open first, or ""
         const char* path;
+        int page;  // the frame of panel1 it shows
     };
     const Where where[] = {
-        {"Symbol527copy14_118", "main", "", "holder/dor/opener_118"},
-        {"Symbol527copy_73", "f8", "", "opener_73"},
-        {"Symbol527_86", "f5", "", "holder/dor/opener_86"},
-        {"Symbol527copy2_436", "f5", "", "holder/dor/opener_436"},
-        {"Symbol527copy3_429", "f4", "", "holder/dor/opener_429"},
-        {"Symbol527copy20_577", "f6", "", "holder/dor/opener_577"},
-        {"Symbol527copy4_630", "main", "", "holder/dor/opener_630"},
-        {"Symbol527copy6_671", "main", "holder/dor/d6", "holder/dor/m6/opener_671"},
-        {"Symbol527copy7_795", "f10", "", "holder/dor/opener_795"},
-        {"Symbol527copy9_556", "f9", "", "holder/dor/opener_556"},
-        {"Symbol527copy8_546", "f6", "", "holder/dor/opener_546"},
-        {"Symbol527copy11_566", "f7", "", "holder/dor/opener_566"},
-        {"Symbol527copy18_164", "f2", "", "holder/dor/opener_164"},
-        {"Symbol527copy5_693", "f10", "", "holder/dor/opener_693"},
-        {"Symbol527copy12_643", "f9", "", "holder/dor/opener_643"},
-        {"Symbol527copy13_181", "f9", "holder/dor/d8", "holder/dor/m8/holder/dor/opener_181"},
-        {"Symbol527copy15_467", "f7", "", "holder/dor/opener_467"},
-        {"Symbol527copy19_765", "f3", "", "opener_765"},
+        {"Symbol527copy14_118", "main", "", "holder/dor/opener_118", 4},
+        {"Symbol527copy_73", "f8", "", "opener_73", 4},
+        {"Symbol527_86", "f5", "", "holder/dor/opener_86", 5},
+        {"Symbol527copy2_436", "f5", "", "holder/dor/opener_436", 6},
+        {"Symbol527copy3_429", "f4", "", "holder/dor/opener_429", 7},
+        {"Symbol527copy20_577", "f6", "", "holder/dor/opener_577", 8},
+        {"Symbol527copy4_630", "main", "", "holder/dor/opener_630", 9},
+        {"Symbol527copy6_671", "main", "holder/dor/d6", "holder/dor/m6/opener_671", 10},
+        {"Symbol527copy7_795", "f10", "", "holder/dor/opener_795", 11},
+        {"Symbol527copy9_556", "f9", "", "holder/dor/opener_556", 12},
+        {"Symbol527copy8_546", "f6", "", "holder/dor/opener_546", 13},
+        {"Symbol527copy11_566", "f7", "", "holder/dor/opener_566", 14},
+        {"Symbol527copy18_164", "f2", "", "holder/dor/opener_164", 17},
+        {"Symbol527copy5_693", "f10", "", "holder/dor/opener_693", 18},
+        {"Symbol527copy12_643", "f9", "", "holder/dor/opener_643", 19},
+        {"Symbol527copy13_181", "f9", "holder/dor/d8", "holder/dor/m8/holder/dor/opener_181", 20},
+        {"Symbol527copy15_467", "f7", "", "holder/dor/opener_467", 21},
+        {"Symbol527copy19_765", "f3", "", "opener_765", 22},
     };
+    const ContentLibrary& lib = realContent();
     std::map<std::string, int> placed;
-    for (auto& [name, cls] : realContent().classes())
+    for (auto& [name, cls] : lib.classes())
         for (auto& ch : cls.children) placed[ch.className]++;
-    ASSERT_EQ(panelOpeners().size(), std::size(where));
-    for (auto& o : panelOpeners()) {
+    struct Opener {
+        std::string className;
+        int page;
+    };
+    std::vector<Opener> openers;
+    std::vector<std::string> closers;
+    for (auto& [name, cls] : lib.classes()) {
+        if (cls.behaviour == kPanelOpenerKind) openers.push_back({name, readOpenerPage(lib, cls)});
+        if (cls.behaviour == kPanelCloserKind) closers.push_back(name);
+    }
+    ASSERT_EQ(openers.size(), std::size(where));
+    for (auto& o : openers) {
         SCOPED_TRACE(o.className);
         EXPECT_EQ(placed[o.className], 1);
         auto w = std::find_if(std::begin(where), std::end(where),
                               [&](const Where& x) { return std::string(x.opener) == o.className; });
         ASSERT_NE(w, std::end(where));
+        EXPECT_EQ(o.page, w->page);
         GameHarness h;
         h.toMain();
         h.top().gotoAndStop(w->wall);
         if (*w->first) h.click(w->first);
         ASSERT_EQ(h.at(w->path).className(), o.className);
         openWith(h, w->path);
-        EXPECT_EQ(h.at("panel1").currentFrame(), o.page);
+        EXPECT_EQ(h.at("panel1").currentFrame(), w->page);
         EXPECT_TRUE(h.at("panel2/closer/mc").visibleOnStage());
     }
-    EXPECT_EQ(placed[kPanelCloserClass], 1);
+    ASSERT_EQ(closers.size(), 1u);
+    EXPECT_EQ(placed[closers[0]], 1);
 }
 
 }  // namespace

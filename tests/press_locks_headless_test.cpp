@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 #include "press_sort_fixture.h"
 #include "run_binary.h"
 

@@ -10,6 +10,7 @@
 
 #include "fixtures/fixture.h"
 #include "press_sort_fixture.h"
+#include "puzzle_rows.h"
 #include "puzzles/press_locks.h"
 
 namespace kh::test {
@@ -71,7 +72,7 @@ protected:
     void reopen() {
         for (auto& o : c().reopen) h.click(o);
     }
-    bool springs() { return puzzle::pressLockRow(c().puzzle)->springsBack; }
+    bool springs() { return puzzleRow(c().puzzle).press.springsBack; }
     Clip& lock() { return h.at(c().lock); }
     void press(const std::string& b) {
         h.press(c().lock + "/" + b);
@@ -124,7 +125,7 @@ TEST_P(EveryLock, TheRunWithoutThePrerequisiteDoesNothingAndMustBeEnteredAgainAf
     EXPECT_TRUE(h.controller().inputEnabled());
     EXPECT_EQ(h.rec().array, c().held) << "nothing is spent";
     c().need.clear(h.rec());
-    if (puzzle::puzzleRow(c().puzzle).deadWithoutNeeds) {
+    if (puzzleRow(c().puzzle).deadWithoutNeeds) {
         // The planet panel cannot work without its eyepiece: no sign went
         // down and none was counted, so the run is entered afresh.
         for (auto& b : c().run) EXPECT_EQ(h.at(c().lock + "/" + b).currentFrame(), 1) << b;
@@ -181,7 +182,7 @@ TEST_P(EveryLock, TakingEveryRewardLeavesTheLockEmptyOnEveryLaterShowing) {
         h.press(c().lock + "/" + r);
         h.wait(500);
     }
-    const puzzle::PuzzleRow& row = puzzle::puzzleRow(c().puzzle);
+    const puzzle::PuzzleRow& row = puzzleRow(c().puzzle);
     for (auto& r : row.rewards) EXPECT_TRUE(r.taken().zero(h.rec())) << r.item;
     auto next = saveAndContinue(h);
     Clip* shown = shownAgain(*next);
@@ -202,10 +203,12 @@ INSTANTIATE_TEST_SUITE_P(Locks, EveryLock, ::testing::ValuesIn(lockCases()),
 
 TEST(PressLocks, EverySequencePuzzleOfTheCatalogueHasOneLockRowWithAsManyButtonsInItsContent) {
     int rows = 0;
-    for (const auto& p : puzzle::catalogue()) {
-        if (p.kind != puzzle::Kind::Sequence) continue;
-        const puzzle::PressLockRow* lock = puzzle::pressLockRow(p.number);
-        ASSERT_NE(lock, nullptr) << p.name;
+    for (const auto& p : realPuzzles().rows()) {
+        if (p.kind != puzzle::Kind::Sequence) {
+            EXPECT_EQ(p.press.buttons, 0) << p.name << " is no press lock";
+            continue;
+        }
+        const puzzle::PressFacts* lock = &p.press;
         ++rows;
         EXPECT_EQ(lock->buttons, p.inputs) << p.name;
         const ClipClass& cls = realContent().get(p.className);
@@ -215,7 +218,7 @@ TEST(PressLocks, EverySequencePuzzleOfTheCatalogueHasOneLockRowWithAsManyButtons
                                    [&](const ChildDef& d) { return d.name == name; });
             ASSERT_NE(it, cls.children.end()) << p.className << " has no " << name;
             EXPECT_FALSE(it->text.empty()) << name << " of " << p.className << " names its picture";
-            EXPECT_TRUE(it->existsOn(lock->resetFrame)) << name << " is on the frame that takes the presses";
+            EXPECT_TRUE(it->existsOn(lock->newAttemptOn)) << name << " is on the frame that takes the presses";
         }
         // The run is made of the lock's own buttons.
         std::string run = lock->run;
@@ -226,7 +229,7 @@ TEST(PressLocks, EverySequencePuzzleOfTheCatalogueHasOneLockRowWithAsManyButtons
         EXPECT_EQ(run, "") << p.name;
         EXPECT_GE(cls.frames, p.lastFrame) << p.className;
     }
-    EXPECT_EQ(rows, static_cast<int>(puzzle::pressLockTable().size()));
+    EXPECT_EQ(rows, 4);
 }
 
 class PressLockGame : public ::testing::Test {

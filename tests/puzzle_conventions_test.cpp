@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "puzzle_rows.h"
 #include "puzzles/kinds.h"
 #include "puzzles/puzzle.h"
 #include "rooms_fixture.h"
@@ -19,31 +20,32 @@ using namespace puzzle;
 // --- The catalogue ---
 
 TEST(PuzzleCatalogue, SeventeenPuzzlesInOrderEachWithItsOwnClass) {
-    const auto& t = catalogue();
+    const auto& t = realPuzzles().rows();
     ASSERT_EQ(t.size(), 17u);
     std::set<std::string> classes;
     for (std::size_t i = 0; i < t.size(); ++i) {
         EXPECT_EQ(t[i].number, static_cast<int>(i) + 1);
         EXPECT_TRUE(classes.insert(t[i].className).second) << t[i].className << " twice";
-        EXPECT_EQ(&puzzleRow(t[i].number), &t[i]);
-        EXPECT_EQ(puzzleRowOfClass(t[i].className), &t[i]);
+        EXPECT_EQ(&realPuzzles().number(t[i].number), &t[i]);
+        EXPECT_EQ(realPuzzles().ofClass(t[i].className), &t[i]);
         EXPECT_FALSE(t[i].rewards.empty()) << t[i].name;
     }
-    EXPECT_EQ(puzzleRowOfClass("Symbol23_56"), nullptr);
-    EXPECT_THROW(puzzleRow(0), std::out_of_range);
-    EXPECT_THROW(puzzleRow(18), std::out_of_range);
+    EXPECT_EQ(realPuzzles().ofClass("Symbol23_56"), nullptr);
+    EXPECT_THROW(realPuzzles().number(0), std::out_of_range);
+    EXPECT_THROW(realPuzzles().number(18), std::out_of_range);
+    EXPECT_EQ(&realPuzzles(), &puzzle::puzzles(realContent())) << "read once per library";
 }
 
 TEST(PuzzleCatalogue, OnlyTheSortingBoardHasNoOutsidePrerequisite) {
-    for (const auto& r : catalogue()) EXPECT_EQ(r.needs.empty(), r.number == 16) << r.name;
+    for (const auto& r : realPuzzles().rows()) EXPECT_EQ(r.needs.empty(), r.number == 16) << r.name;
 }
 
 TEST(PuzzleCatalogue, PlacementDecidesWhichHotspotCallTheRoomViewGets) {
-    for (const auto& r : catalogue()) {
+    for (const auto& r : realPuzzles().rows()) {
         bool retiresOnSolving = false;
         for (const auto& s : r.onSolving) retiresOnSolving |= s.kind == SolveStep::RetireOwn && !s.ifObjectTaken;
-        if (r.place == Placement::A) {
-            EXPECT_TRUE(retiresOnSolving) << r.name << ": a placement A puzzle retires its own close-up when solved";
+        if (r.place == Placement::CloseUpOfItsView) {
+            EXPECT_TRUE(retiresOnSolving) << r.name << ": a puzzle that is a close-up retires it when solved";
             EXPECT_EQ(r.ownHotspotOnTaking, 0) << r.name;
         } else {
             EXPECT_FALSE(retiresOnSolving) << r.name;
@@ -99,11 +101,7 @@ PuzzleRow chestLike() {
     return r;
 }
 // Like the left brass box, standing as close-up 1 of room view 10.
-PuzzleRow brassBoxLike() {
-    PuzzleRow r = puzzleRow(7);
-    r.className = "Symbol85_772";
-    return r;
-}
+PuzzleRow brassBoxLike() { return puzzleRow(7); }
 
 const char* kContent = R"({"classes": [
   {"name": "TestPuzzleB", "frames": 4, "children": [
@@ -118,7 +116,8 @@ const char* kContent = R"({"classes": [
     {"name": "rc", "frames": 1, "x": 300, "y": 150, "art": [{"rect": [0, 0, 100, 60], "fill": "#444444"}]},
     {"name": "Down_btn", "class": "BackButton", "frames": 2, "x": 600, "y": 382},
     {"name": "m1", "frames": 2, "x": 300, "y": 150, "art": [{"rect": [0, 0, 100, 60], "fill": "#446644"}]},
-    {"name": "pt1", "frames": 4, "x": 180, "y": 120, "art": [{"rect": [0, 0, 60, 40], "fill": "#d8c070"}]}
+    {"name": "pt1", "frames": 4, "x": 180, "y": 120, "art": [{"rect": [0, 0, 60, 40], "fill": "#d8c070"}]},
+    {"name": "d", "class": "DialNumber", "count": 4, "frames": 2, "x": 300, "y": 300, "step": [10, 0], "scale": 0.1}
   ]}
 ]})";
 
@@ -128,7 +127,17 @@ const ContentLibrary& testContent() {
         ContentLibrary mine;
         mine.loadText(kContent, "one-button puzzles");
         ContentLibrary l = realContent();
-        for (const auto& [name, cls] : mine.classes()) l.add(cls);
+        for (auto [name, cls] : mine.classes()) {
+            // A stand-in for a puzzle of the house stays that puzzle (with
+            // its four dials), so that the set of puzzles stays whole.
+            const ClipClass* real = l.find(name);
+            Kind kind;
+            if (real && puzzleKind(real->behaviour, kind)) {
+                cls.behaviour = real->behaviour;
+                cls.rules = real->rules;
+            }
+            l.add(cls);
+        }
         l.validate();
         return l;
     }();

@@ -12,7 +12,7 @@
 
 #include "headless/session.h"
 #include "platform/shake.h"
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 
 namespace kh::test {
 namespace {

@@ -70,7 +70,7 @@ TEST(RoomViews, RetiringTheOpenCloseUpKeepsItOpenUntilTheBackButton) {
     h.toMain();
     h.top().gotoAndStop("f1");  // the staircase, room view 2
     h.click("holder/dor/d4");
-    viewAt(h).arrSpliceFun(4);  // the cupboard's pickup was taken
+    viewAt(h).retireHotspot(4);  // the cupboard's pickup was taken
     EXPECT_EQ(h.rec().TopCount, 0);
     EXPECT_FALSE(h.rec().HitClip);
     EXPECT_EQ(h.rec().MArrN(2), FlagList::ofInts({1, 2, 3}));
@@ -98,7 +98,7 @@ TEST(RoomViews, AfterARetireASecondCloseUpOpensAndTheBackButtonClosesBoth) {
     h.toMain();
     h.top().gotoAndStop("f1");
     h.click("holder/dor/d4");
-    viewAt(h).arrSpliceFun(4);
+    viewAt(h).retireHotspot(4);
     Clip& d2 = h.at("holder/dor/d2");
     d2.onClick(d2);  // the view takes the click now that no close-up is recorded open
     EXPECT_EQ(h.at("holder/dor/m2").currentFrame(), 2);
@@ -111,15 +111,15 @@ TEST(RoomViews, AfterARetireASecondCloseUpOpensAndTheBackButtonClosesBoth) {
     EXPECT_TRUE(arrowShown(h, "Right_btn"));
 }
 
-TEST(RoomViews, EndFun1LeavesEveryCloseUpOnItsFrame) {
+TEST(RoomViews, ClosingKeepingFramesLeavesEveryCloseUpOnItsFrame) {
     GameHarness h;
     h.toMain();
     h.top().gotoAndStop("f1");
     h.click("holder/dor/d4");
-    viewAt(h).arrSpliceFun(4);
+    viewAt(h).retireHotspot(4);
     Clip& d2 = h.at("holder/dor/d2");
     d2.onClick(d2);
-    viewAt(h).endFun1();
+    viewAt(h).closeKeepingFrames();
     EXPECT_EQ(h.at("holder/dor/m2").currentFrame(), 2);
     EXPECT_EQ(h.at("holder/dor/m4").currentFrame(), 2);
     EXPECT_EQ(h.rec().TopCount, 0);
@@ -129,13 +129,13 @@ TEST(RoomViews, EndFun1LeavesEveryCloseUpOnItsFrame) {
     EXPECT_FALSE(h.at("holder/Down_btn").visible);
 }
 
-TEST(RoomViews, AddObjFunPutsAHotspotIntoPlay) {
+TEST(RoomViews, PutInPlayOffersAHotspot) {
     GameHarness h;
     h.toMain();
     Clip& d3 = h.at("holder/dor/d3");
     EXPECT_EQ(d3.currentFrame(), 2) << "the crest niche is not offered at first";
     EXPECT_FALSE(d3.onClick);
-    viewAt(h).addObjFun(3);
+    viewAt(h).putInPlay(3);
     EXPECT_EQ(h.rec().MArrN(1), FlagList::ofInts({1, 2, 4, 5, 6, 7, 3}));
     EXPECT_EQ(d3.currentFrame(), 1);
     h.click("holder/dor/d3");
@@ -156,7 +156,7 @@ TEST(RoomViews, RetiringANumberNotInPlayClearsTheRecordExceptInViewsEightAndNine
         h.top().gotoAndStop(c.frame);
         h.click("holder/dor/d" + std::to_string(c.hotspot));
         FlagList before = viewAt(h).list();
-        viewAt(h).arrSpliceFun(99);
+        viewAt(h).retireHotspot(99);
         EXPECT_EQ(viewAt(h).list(), before) << c.frame;
         EXPECT_EQ(h.rec().TopCount == 0, c.cleared) << c.frame;
         EXPECT_EQ(!h.rec().HitClip, c.cleared) << c.frame;
@@ -323,7 +323,7 @@ TEST(RoomViews, NestedViewHotspotsOpenAndCloseInsideTheOuterCloseUp) {
     EXPECT_EQ(h.rec().ShotCount, 3);
     EXPECT_TRUE(h.rec().ShotClip);
     EXPECT_FALSE(h.at("holder/Down_btn").visible);
-    viewAt(h, inner + "/dor").arrSpliceFun(3);  // a nested retire always clears the record
+    viewAt(h, inner + "/dor").retireHotspot(3);  // a nested retire always clears the record
     EXPECT_EQ(h.rec().ShotCount, 0);
     EXPECT_FALSE(h.rec().ShotClip);
     EXPECT_EQ(h.rec().MArrN(12), FlagList::ofInts({1, 2}));
@@ -366,35 +366,14 @@ TEST(RoomViews, AListEntryNamingNoHotspotIsReportedAndLeftOut) {
     continueOn(h, 6, [](MyVar& v) {
         v.MArrN(3) = FlagList::ofInts({9, 1});
     });
+    viewAt(h).refresh();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("MArr3 entry 1 = 9 names no hotspot"), std::string::npos) << err;
+    const std::string line = "MArr3 entry 1 = 9 names no hotspot";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "reported once: " << err;
     EXPECT_EQ(h.at("holder/dor/d1").currentFrame(), 1);
     h.click("holder/dor/d1");
     EXPECT_EQ(h.at("holder/dor/m1").currentFrame(), 2);
-}
-
-TEST(RoomViews, AViewMissingAHotspotInTheContentIsReportedOnceAndTheWallStillWorks) {
-    ContentLibrary lib = realContent();
-    ClipClass fireplace = lib.get("Symbol35_444");
-    fireplace.children.erase(std::remove_if(fireplace.children.begin(), fireplace.children.end(),
-                                            [](const ChildDef& c) { return c.name == "m1"; }),
-                             fireplace.children.end());
-    lib.add(fireplace);
-    GameHarness h("linux", lib);
-    h.toMain();
-    testing::internal::CaptureStderr();
-    h.top().gotoAndStop("f2");
-    Clip& d1 = h.at("holder/dor/d1");
-    EXPECT_FALSE(d1.onClick) << "not offered without its close-up";
-    viewAt(h).MoveFun1();
-    std::string err = testing::internal::GetCapturedStderr();
-    const std::string line = "no d1 or m1 in the content";
-    ASSERT_NE(err.find(line), std::string::npos) << err;
-    EXPECT_EQ(err.find(line), err.rfind(line)) << "reported once: " << err;
-    EXPECT_EQ(d1.currentFrame(), 2);
-    EXPECT_EQ(h.rec().TopCount, 0);
-    h.press("Right_btn");
-    EXPECT_EQ(h.top().currentLabel(), "f4");
 }
 
 }  // namespace

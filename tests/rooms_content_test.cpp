@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content_looks.h"
+#include "rooms/room_views.h"
 #include "rooms_fixture.h"
 
 namespace kh::test {
@@ -19,7 +20,9 @@ const ChildDef* childNamed(const ClipClass& c, const std::string& name) {
 
 TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
     const ContentLibrary& lib = realContent();
-    for (auto& row : roomViewTable()) {
+    const RoomViewCatalogue views(lib);
+    ASSERT_EQ(views.rows().size(), 12u);
+    for (auto& row : views.rows()) {
         SCOPED_TRACE(row.className);
         const ClipClass* view = lib.find(row.className);
         ASSERT_NE(view, nullptr);
@@ -41,7 +44,10 @@ TEST(RoomsContent, EveryViewHasItsHotspotsAndCloseUpsAndEveryHotspotIsNamed) {
         EXPECT_EQ(childNamed(*view, "d" + std::to_string(row.hotspots + 1)), nullptr);
     }
     // The back button is drawn above the open close-up of its view.
-    const ClipClass& holder = lib.get(kHolderClass);
+    auto holderClass = std::find_if(lib.classes().begin(), lib.classes().end(),
+                                    [](const auto& c) { return c.second.behaviour == kHolderKind; });
+    ASSERT_NE(holderClass, lib.classes().end());
+    const ClipClass& holder = holderClass->second;
     auto pos = [&](const char* n) {
         return std::find_if(holder.children.begin(), holder.children.end(),
                             [&](const ChildDef& c) { return c.name == n; }) - holder.children.begin();
@@ -64,7 +70,7 @@ TEST(RoomsContent, EachWallShowsItsRoomViewAndTheNestedViewsSitInTheStrongRoom) 
         RoomView* v = RoomView::of(dor);
         ASSERT_NE(v, nullptr) << frame;
         EXPECT_EQ(v->row().number, viewOnFrame.at(frame));
-        EXPECT_EQ(v->row().handlesDown, frame == 5 || frame == 6);
+        EXPECT_EQ(v->row().hidesDownArrow, frame == 5 || frame == 6);
     }
     GameHarness h;
     h.toMain();

@@ -185,7 +185,7 @@ void addCloseUps(std::vector<PictureRow>& rows, const PictureRow& base, const st
 
 std::vector<PictureRow> pictureRows() {
     const ContentLibrary& lib = realContent();
-    const ClipClass& top = lib.get(Game::kTopClass);
+    const ClipClass& top = topLevelClass(lib);
     std::vector<PictureRow> rows;
     for (int wall = 4; wall <= 14; ++wall) {
         PictureRow base;
@@ -225,7 +225,7 @@ TEST_P(ClosePicture, WhatReactsToATapStandsOnStageIsReachedAndShowsItsWords) {
         ASSERT_NE(view, nullptr) << tap;
         std::int64_t k = hotspot.var("num");
         // A hotspot that only enters play later is put in play first.
-        if (!view->list().containsFrom1(k)) view->addObjFun(k);
+        if (!view->list().containsFrom1(k)) view->putInPlay(k);
         h.click(tap);
         open = view->mclip();
         ASSERT_NE(open, nullptr) << tap << " opens no close-up";

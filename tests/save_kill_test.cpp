@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 #include "run_binary.h"
 #include "state/my_var.h"
 

@@ -1,5 +1,5 @@
 // The screw assembly and the page fixtures in the content: every member of
-// the tables has its clip class, with the parts its behaviour looks for on
+// their kinds has its clip class, with the parts its behaviour looks for on
 // the frames it looks for them, words on each, and stands where the house
 // has it: the vent plate in the study, the screw box in the workshop, the
 // jewel dish in the study, each fixture on the page of its item.
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content_looks.h"
+#include "fixtures/kinds.h"
 #include "fixtures/page_fixtures.h"
 #include "fixtures/screws.h"
 #include "game_fixture.h"
@@ -53,53 +54,77 @@ void expectPlaced(const std::string& holderClass, const std::string& cls, int fr
     EXPECT_NE(it, c->children.end()) << cls << " is not on frame " << frame << " of " << holderClass;
 }
 
+// The one member of a kind, with its row.
+template <class Read>
+auto theOne(const char* kind, Read read) {
+    auto members = membersOf(realContent(), kind, read);
+    if (members.size() != 1) throw std::runtime_error(std::string("not one class of kind ") + kind);
+    return members.front();
+}
+
 TEST(ScrewsContent, ThePlateScrewsStandInTheVentPlateOfTheStudy) {
-    for (auto& row : plateScrewTable()) {
-        SCOPED_TRACE(row.className);
-        EXPECT_EQ(framesOf(row.className), kPlateScrewFinalFrame);
-        expectPart(row.className, "mc1", 1);
-        expectPart(row.className, "d2", 1);
-        expectPart(row.className, row.screw.part, kPlateScrewFinalFrame);
-        expectPlaced(kScrewPlateClass, row.className, 1);
+    const auto [plate, plateRow] = theOne(kScrewPlateKind, readScrewPlate);
+    const auto screws = membersOf(realContent(), kPlateScrewKind, readPlateScrew);
+    EXPECT_EQ(screws.size(), 2u);
+    EXPECT_EQ(plateRow.screws.size(), screws.size()) << "the plate holds every plate screw";
+    for (auto& [cls, row] : screws) {
+        SCOPED_TRACE(cls->name);
+        EXPECT_EQ(framesOf(cls->name), row.finalFrame);
+        expectPart(cls->name, "mc1", 1);
+        expectPart(cls->name, "d2", 1);
+        expectPart(cls->name, row.screw.part, row.finalFrame);
+        expectPlaced(plate->name, cls->name, 1);
+        EXPECT_EQ(row.tool.item, 49) << "the screwdriver frees them";
+        EXPECT_EQ(row.screw.unit.item, 50);
     }
-    EXPECT_GE(framesOf(kScrewPlateClass), kPlateOpenFrame);
-    EXPECT_TRUE(classShowsItself(kScrewPlateClass));
+    EXPECT_GE(framesOf(plate->name), plateRow.openFrame);
+    EXPECT_TRUE(classShowsItself(plate->name));
     // The plate's hotspot is the close-up it stands in.
-    expectPlaced("RoomView9_m" + std::to_string(kPlateHotspot), kScrewPlateClass, 2);
+    ASSERT_EQ(plateRow.whenEmpty.kind, HotspotCall::Retire);
+    expectPlaced("RoomView9_m" + std::to_string(plateRow.whenEmpty.hotspot), plate->name, 2);
 }
 
 TEST(ScrewsContent, TheScrewBoxHasItsCoversItsBoardItsTurnersAndItsCrystal) {
-    EXPECT_EQ(framesOf(kScrewBoxClass), kBoxFinalFrame);
-    for (auto& cover : boxCovers()) expectPart(kScrewBoxClass, cover.area, cover.frame);
-    expectPart(kScrewBoxClass, "mc3", kBoardFrame);
-    for (auto& hole : boxHoles()) {
-        const ChildDef* d = placed(kScrewBoxClass, hole.turner);
+    const auto [box, row] = theOne(kScrewBoxKind, readScrewBox);
+    const auto [turner, turnerRow] = theOne(kScrewTurnerKind, readScrewTurner);
+    EXPECT_EQ(framesOf(box->name), row.finalFrame);
+    for (auto& cover : row.covers) expectPart(box->name, cover.area, cover.frame);
+    expectPart(box->name, row.boardArea, row.boardFrame);
+    ASSERT_EQ(row.holes.size(), 2u);
+    for (auto& hole : row.holes) {
+        const ChildDef* d = placed(box->name, hole.turner);
         ASSERT_NE(d, nullptr) << hole.turner;
-        EXPECT_EQ(d->className, kScrewTurnerClass);
-        EXPECT_TRUE(d->existsOn(kBoardFrame));
+        EXPECT_EQ(d->className, turner->name);
+        EXPECT_TRUE(d->existsOn(row.boardFrame));
     }
-    EXPECT_EQ(framesOf(kScrewTurnerClass), kTurnerTightFrame);
-    EXPECT_TRUE(classShowsItself(kScrewTurnerClass));
-    expectPart(kScrewBoxClass, boxCrystal().part, kBoxFinalFrame);
-    expectPlaced("RoomView6_m" + std::to_string(kBoxHotspot), kScrewBoxClass, 2);
+    EXPECT_EQ(framesOf(turner->name), turnerRow.tightFrame);
+    EXPECT_TRUE(classShowsItself(turner->name));
+    expectPart(box->name, row.reward.part, row.finalFrame);
+    ASSERT_EQ(row.whenTaken.kind, HotspotCall::Retire);
+    expectPlaced("RoomView6_m" + std::to_string(row.whenTaken.hotspot), box->name, 2);
 }
 
 TEST(ScrewsContent, TheJewelDishHoldsBothParts) {
-    for (auto& u : partsPairUnits()) expectPart(kPartsPairClass, u.part, 1);
-    expectPlaced("RoomView9_m" + std::to_string(kPartsPairHotspot), kPartsPairClass, 2);
+    const auto [dish, row] = theOne(kPartsPairKind, readPartsPair);
+    ASSERT_EQ(row.units.size(), 2u);
+    for (auto& u : row.units) expectPart(dish->name, u.part, 1);
+    ASSERT_EQ(row.whenEmpty.kind, HotspotCall::Retire);
+    expectPlaced("RoomView9_m" + std::to_string(row.whenEmpty.hotspot), dish->name, 2);
 }
 
 TEST(PageFixturesContent, EveryPageFixtureStandsOnThePageOfItsItemWithItsParts) {
     MyVar fresh;
-    for (auto& row : pageFixtureTable()) {
-        SCOPED_TRACE(row.className);
-        EXPECT_EQ(framesOf(row.className), row.finalFrame) << "the last frame offers the yield";
+    const auto pages = membersOf(realContent(), kPageFixtureKind, readPageFixture);
+    EXPECT_EQ(pages.size(), 5u);
+    for (auto& [cls, row] : pages) {
+        SCOPED_TRACE(cls->name);
+        EXPECT_EQ(framesOf(cls->name), row.finalFrame) << "the last frame offers the yield";
         for (auto& step : row.steps) {
-            expectPart(row.className, step.area, step.frame);
-            for (const char* picture : step.reveals) expectPart(row.className, picture, step.frame);
+            expectPart(cls->name, step.area, step.frame);
+            for (const std::string& picture : step.reveals) expectPart(cls->name, picture, step.frame);
         }
-        expectPart(row.className, "pt2", row.finalFrame);
-        expectPlaced("InspectionPanel", row.className, row.page);
+        expectPart(cls->name, "pt2", row.finalFrame);
+        expectPlaced("InspectionPanel", cls->name, row.page);
         EXPECT_EQ(fresh.InwArr.intAt(static_cast<std::size_t>(row.page - 1)), row.inspected)
             << "page " << row.page << " is the page of item " << row.inspected;
     }

@@ -8,9 +8,9 @@ namespace kh::test {
 inline const ContentLibrary& contentWithEndOverlay() {
     static const ContentLibrary lib = [] {
         ContentLibrary l = realContent();
-        const ClipClass& top = l.get(Game::kTopClass);
+        const std::string top = topLevelClass(l).name;
         bool has = false;
-        for (const ChildDef& c : top.children) has = has || c.name == "nMc";
+        for (const ChildDef& c : l.get(top).children) has = has || c.name == "nMc";
         if (!has) {
             ClipClass anim;
             anim.name = "TestEndAnimation";
@@ -30,7 +30,7 @@ inline const ContentLibrary& contentWithEndOverlay() {
             nMc.className = "TestEndOverlay";
             nMc.from = 4;
             nMc.to = 15;
-            l.extend(Game::kTopClass, {nMc});
+            l.extend(top, {nMc});
         }
         l.validate();
         return l;

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "press_sort_fixture.h"
+#include "puzzle_rows.h"
 #include "puzzles/sorting_board.h"
 
 namespace kh::test {
 namespace {
 
-using puzzle::tileRow;
-using puzzle::tileTable;
+// The board's facts, as the content gives them.
+const puzzle::BoardFacts& board16() { return puzzleRow(16).board; }
+const std::vector<puzzle::TileRow>& tileTable() { return board16().tiles; }
+const puzzle::TileRow& tileRow(int t) { return board16().tile(t); }
+const std::vector<puzzle::SocketRow>& socketTable() { return board16().sockets; }
 
 // --- the tables ---
 
@@ -26,8 +30,8 @@ TEST(SortingBoardTables, NeighboursAreSymmetricAndJoinEveryTile) {
     ASSERT_EQ(tileTable().size(), 20u);
     for (const auto& t : tileTable()) {
         EXPECT_EQ(&tileRow(t.number), &t);
-        for (int n : t.neighbours) EXPECT_TRUE(puzzle::areNeighbours(n, t.number)) << t.number << " and " << n;
-        EXPECT_FALSE(puzzle::areNeighbours(t.number, t.number));
+        for (int n : t.neighbours) EXPECT_TRUE(board16().areNeighbours(n, t.number)) << t.number << " and " << n;
+        EXPECT_FALSE(board16().areNeighbours(t.number, t.number));
     }
     std::set<int> reached{1};
     std::queue<int> next;
@@ -60,25 +64,30 @@ TEST(SortingBoardTables, TheGoalIsTheFourRingsEachOfOnePicture) {
         start[static_cast<std::size_t>(t.number)] = t.start;
         sorted[static_cast<std::size_t>(t.number)] = t.goal ? t.goal : 5;
     }
-    EXPECT_FALSE(puzzle::goalHolds(start));
-    EXPECT_TRUE(puzzle::goalHolds(sorted));
+    EXPECT_FALSE(board16().goalHolds(start));
+    EXPECT_TRUE(board16().goalHolds(sorted));
     std::vector<int> linksOtherwise = sorted;
     linksOtherwise[5] = 1;
-    EXPECT_TRUE(puzzle::goalHolds(linksOtherwise)) << "the link tiles are not tested";
+    EXPECT_TRUE(board16().goalHolds(linksOtherwise)) << "the link tiles are not tested";
     std::vector<int> oneOff = sorted;
     std::swap(oneOff[4], oneOff[5]);
-    EXPECT_FALSE(puzzle::goalHolds(oneOff));
-    EXPECT_FALSE(puzzle::goalHolds({0, 3, 3}));
+    EXPECT_FALSE(board16().goalHolds(oneOff));
+    EXPECT_FALSE(board16().goalHolds({0, 3, 3}));
 }
 
 TEST(SortingBoardTables, TwoSocketsPerStoneInTheOrderTheBoardTestsThem) {
-    const auto& s = puzzle::socketTable();
+    const auto& s = socketTable();
     ASSERT_EQ(s.size(), 8u);
-    for (std::size_t k = 0; k < puzzle::kKindOrder.size(); ++k) {
+    const auto& order = board16().tryOrder;
+    std::vector<int> items;
+    for (const auto* k : order) items.push_back(k->item);
+    EXPECT_EQ(items, (std::vector<int>{21, 51, 22, 39})) << "onyx, cut crystal, moonstone, silver";
+    ASSERT_EQ(order.size(), 4u);
+    for (std::size_t k = 0; k < order.size(); ++k) {
         const auto& third = s[2 * k];
         const auto& fourth = s[2 * k + 1];
-        EXPECT_EQ(third.item, puzzle::kKindOrder[k]);
-        EXPECT_EQ(fourth.item, puzzle::kKindOrder[k]);
+        EXPECT_EQ(third.takes, order[k]);
+        EXPECT_EQ(fourth.takes, order[k]);
         EXPECT_EQ(third.place.list, fourth.place.list);
         EXPECT_EQ(third.place.index, 3);
         EXPECT_EQ(fourth.place.index, 4);
@@ -105,7 +114,7 @@ protected:
         v.BlackCount = v.CutCount = v.WhiteCount = v.SilverCount = 2;
     }
     static void socketsFilled(MyVar& v) {
-        for (const auto& s : puzzle::socketTable()) s.place.clear(v);
+        for (const auto& s : socketTable()) s.place.clear(v);
     }
     Clip& board() { return h.at(kBoard); }
     Clip& tile(int t) { return h.at(kBoard + "/m" + std::to_string(t)); }
@@ -134,9 +143,9 @@ TEST_F(JewelBoard, TheBoardOpensToItsSocketsWithTheHoldersBackButtonHidden) {
     EXPECT_EQ(board().currentFrame(), 2);
     EXPECT_FALSE(h.at("holder/Down_btn").visible);
     EXPECT_TRUE(h.at(kBoard + "/Down_btn").visible);
-    for (const auto& s : puzzle::socketTable()) EXPECT_EQ(h.at(kBoard + "/" + s.picture).alpha, 0) << s.picture;
+    for (const auto& s : socketTable()) EXPECT_EQ(h.at(kBoard + "/" + s.picture).alpha, 0) << s.picture;
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(board().var("Hcount" + std::to_string(k + 1)), puzzle::kKindOrder[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(board().var("Hcount" + std::to_string(k + 1)), board16().tryOrder[static_cast<std::size_t>(k)]->item);
     h.click(kBoard + "/Down_btn");
     EXPECT_EQ(board().currentFrame(), 1);
     EXPECT_TRUE(h.at("holder/Down_btn").visible);
@@ -194,7 +203,7 @@ TEST_F(JewelBoard, NoStoneOrAnotherItemSelectedChangesNothing) {
     setStone();
     select(5);
     setStone();
-    for (const auto& s : puzzle::socketTable()) EXPECT_FALSE(s.place.zero(h.rec())) << s.picture;
+    for (const auto& s : socketTable()) EXPECT_FALSE(s.place.zero(h.rec())) << s.picture;
     EXPECT_EQ(h.rec().BlackCount + h.rec().CutCount + h.rec().WhiteCount + h.rec().SilverCount, 8);
     EXPECT_TRUE(h.controller().isSelected(5));
     EXPECT_TRUE(h.controller().inputEnabled());
@@ -202,8 +211,8 @@ TEST_F(JewelBoard, NoStoneOrAnotherItemSelectedChangesNothing) {
 
 TEST_F(JewelBoard, EachStoneGoesToItsOwnSockets) {
     open(carryAll);
-    for (const auto& s : puzzle::socketTable()) {
-        select(s.item);
+    for (const auto& s : socketTable()) {
+        select(s.takes->item);
         setStone();
         h.wait(350);
         EXPECT_TRUE(s.place.zero(h.rec())) << s.picture;
@@ -212,7 +221,7 @@ TEST_F(JewelBoard, EachStoneGoesToItsOwnSockets) {
         }
     }
     EXPECT_EQ(board().currentFrame(), 3) << "the eighth one moves on to the tiles";
-    EXPECT_TRUE(puzzle::allSocketsFilled(h.rec()));
+    EXPECT_TRUE(board16().allSocketsFilled(h.rec()));
     EXPECT_TRUE(h.rec().array.empty()) << "every unit was spent";
 }
 
@@ -257,7 +266,7 @@ TEST_F(JewelBoard, FilledSocketsStayFilledAfterAContinue) {
     if (!next->top().find(kBoard)) next->click("holder/dor/d5");
     next->click(kBoard + "/rc");
     ASSERT_EQ(next->at(kBoard).currentFrame(), 2);
-    for (const auto& s : puzzle::socketTable()) {
+    for (const auto& s : socketTable()) {
         const bool filled = std::string(s.picture) == "d5" || std::string(s.picture) == "d3";
         EXPECT_EQ(next->at(kBoard + "/" + s.picture).alpha, filled ? 1 : 0) << s.picture;
     }

@@ -15,7 +15,7 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 
 namespace kh {
 namespace {

@@ -128,16 +128,16 @@ TEST(InputGuards, DisabledFuncBlocksEveryPressUntilEnabledFunc) {
     EXPECT_EQ(h.top().currentLabel(), "f1");
 }
 
-// The four overlay clips of the rooms that take part in input handling,
-// placed on the first wall.
+// The four kinds of overlay that take part in input handling, on test
+// classes placed on the first wall.
 TEST(InputOverlays, PassThroughAndTouchableOverlaysSwitchTheirPointerInput) {
     ContentLibrary lib = realContent();
     lib.loadText(R"({"extend": [{"class": "MainTimeline", "children": [
-        {"name": "pass", "class": "Symbol168_418", "frames": 4},
-        {"name": "touch", "class": "darf_440_390", "frames": 4}]}],
+        {"name": "pass", "class": "PassThroughOverlay", "frames": 4},
+        {"name": "touch", "class": "TouchableOverlay", "frames": 4}]}],
       "classes": [
-        {"name": "Symbol168_418", "art": [{"rect": [0, 0, 40, 40]}]},
-        {"name": "darf_440_390", "art": [{"rect": [0, 0, 40, 40]}]}]})",
+        {"name": "PassThroughOverlay", "behaviour": "pass-through overlay", "art": [{"rect": [0, 0, 40, 40]}]},
+        {"name": "TouchableOverlay", "behaviour": "touchable overlay", "art": [{"rect": [0, 0, 40, 40]}]}]})",
                  "overlays.json");
     GameHarness h("linux", lib);
     h.toMain();
@@ -152,11 +152,11 @@ TEST(InputOverlays, PassThroughAndTouchableOverlaysSwitchTheirPointerInput) {
 TEST(InputOverlays, AnimationsBlockAndReleaseInputOnTheirFrames) {
     ContentLibrary lib = realContent();
     lib.loadText(R"({"extend": [{"class": "MainTimeline", "children": [
-        {"name": "blocker", "class": "darf_449_387", "frames": 4},
-        {"name": "releaser", "class": "Symbol4copy33_665", "frames": 4}]}],
+        {"name": "blocker", "class": "BlockingAnimation", "frames": 4},
+        {"name": "releaser", "class": "ReleasingAnimation", "frames": 4}]}],
       "classes": [
-        {"name": "darf_449_387", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]},
-        {"name": "Symbol4copy33_665", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]}]})",
+        {"name": "BlockingAnimation", "behaviour": "input-blocking animation", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]},
+        {"name": "ReleasingAnimation", "behaviour": "input-release animation", "frames": 10, "autoplay": true, "art": [{"rect": [0, 0, 40, 40]}]}]})",
                  "overlays.json");
     struct Case {
         const char* name;

@@ -1,4 +1,4 @@
-#include "platform/url_opener.h"
+#include "system/url_opener.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

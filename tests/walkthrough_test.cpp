@@ -1,6 +1,7 @@
 // The whole level through the real program: tests/data/walkthrough.keyhole
 // plays every visit from the instruction page to the open front door, with a
-// dump at the end of each phase and on the final page. After each phase the
+// dump at the end of each phase and on the final page, and expect lines after
+// the visits (a wrong one stops the run). After each phase the
 // puzzles solved so far are "Done" and no other, the strip holds what that
 // part of the house leaves in it, and the game ends on the final page with a
 // score of 7 points a second of the clock. A second run stops after phase 2,
@@ -196,6 +197,71 @@ TEST(Walkthrough, AGameContinuedAfterPhaseTwoIsFinishedInANewRun) {
     for (std::size_t i = 2; i < phaseEnds().size(); ++i) expectPhase(after[i - 1], phaseEnds()[i]);
     expectFinalPage(after.back(), lastTree(second.out));
     EXPECT_GT(after.back()["Ads"]["timerunss"].get<int>(), savedSeconds);
+}
+
+std::vector<std::string> walkthroughLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(walkthroughScript());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return text;
+}
+
+// The index of the nth line (from 1) that starts with the text, at or after from.
+std::size_t findLine(const std::vector<std::string>& lines, const std::string& start, int nth = 1,
+                     std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0 && --nth == 0) return i;
+    ADD_FAILURE() << "the walkthrough has no line " << start;
+    return lines.size();
+}
+
+TEST(Walkthrough, AWrongExpectLineStopsTheRunAtThatLine) {
+    auto lines = walkthroughLines();
+    const std::size_t at = findLine(lines, "expect MyVar.PuzzleArr.1 ");
+    ASSERT_LT(at, lines.size());
+    lines.resize(at + 1);
+    lines[at] = "expect MyVar.PuzzleArr.1 \"1\"  # the safe still locked";
+    auto r = run(":memory:", joined(lines) + "dump\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "line " + std::to_string(at + 1) + ": expected MyVar.PuzzleArr.1 to be \"1\", it is \"Done\"\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// A player's slip anywhere (one line of the walkthrough left out) stops the
+// run within the visit where it happened, at the latest at its expect lines.
+TEST(Walkthrough, ALineLeftOutStopsTheRunWithinItsVisit) {
+    struct Case {
+        const char* left;  // the line left out: the first that starts so
+        int nth;
+        const char* stopsAt;  // the first line from there that starts so is where the run stops
+        std::string says;
+    };
+    const Case cases[] = {
+        {"press holder/dor/m1/pickup_29/pt2", 1, "expect MyVar.array", "expected MyVar.array to be [29], it is []"},
+        {"press Right_btn", 1, "expect label", "expected label to be \"f1\", it is \"main\""},
+        {"click holder/dor/m1/puzzle_1/d2", 1, "press holder/dor/m1/puzzle_1/pt2",
+         "unknown target holder/dor/m1/puzzle_1/pt2"},
+        {"press pannals/content/md52", 1, "expect MyVar.array", "expected MyVar.array to be [], it is [52]"},
+    };
+    const auto whole = walkthroughLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        auto lines = whole;
+        const std::size_t left = findLine(lines, c.left, c.nth);
+        ASSERT_LT(left, lines.size());
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(left));
+        const std::size_t stops = findLine(lines, c.stopsAt, 1, left);
+        ASSERT_LE(stops, findLine(lines, "expect ", 1, left)) << "the run stops by the visit's first expect";
+        auto r = run(":memory:", joined(lines));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "line " + std::to_string(stops + 1) + ": " + c.says + "\n");
+    }
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "headless/session.h"
-#include "platform/sqlite_store.h"
+#include "script/expect.h"
+#include "system/sqlite_store.h"
 #include "platform/store.h"
 
 namespace kh::desktop {
@@ -275,7 +275,7 @@ void WindowSession::runScript() {
     while (!over_ && scriptPos_ < options_.script.size() && scheduler_.now() >= scriptWaitUntil_) {
         std::size_t n = scriptPos_++;
         try {
-            scriptCommand(options_.script[n]);
+            if (auto command = script::parseLine(options_.script[n])) play(*command);
             // What the line sent arrives before the next line looks for its target,
             // as a player's tap lands before the next one is aimed.
             handlePending();
@@ -301,16 +301,7 @@ void WindowSession::pushPointer(double stageX, double stageY, bool down) {
     SDL_PushEvent(&e);
 }
 
-void WindowSession::scriptCommand(const std::string& raw) {
-    std::istringstream in(raw.substr(0, raw.find('#')));
-    std::vector<std::string> w;
-    for (std::string word; in >> word;) w.push_back(word);
-    if (w.empty()) return;
-    const std::string& cmd = w[0];
-    auto args = [&](std::size_t n) {
-        if (w.size() != n + 1)
-            throw ScriptError(cmd + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments"));
-    };
+void WindowSession::play(const script::Command& command) {
     auto windowEvent = [&](SDL_WindowEventID what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -318,53 +309,57 @@ void WindowSession::scriptCommand(const std::string& raw) {
         e.window.windowID = SDL_GetWindowID(window_);
         SDL_PushEvent(&e);
     };
-    if (cmd == "wait") {
-        args(1);
-        scriptWaitUntil_ = scheduler_.now() + scriptNumber(w[1], "wait time", 0, kLongestWaitMs);
-    } else if (cmd == "press" || cmd == "click") {
-        args(1);
-        Clip* target = resolveTarget(game_->scene, w[1]);
-        if (!target) throw ScriptError("unknown target " + shortQuote(w[1]));
-        auto [x, y] = pressPoint(game_->scene, *target);
-        pushPointer(x, y, true);
-        if (cmd == "click") pushPointer(x, y, false);
-    } else if (cmd == "tap") {
-        args(2);
-        const std::int64_t tapX = scriptNumber(w[1], "x", -kFarthestTap, kFarthestTap);
-        const std::int64_t tapY = scriptNumber(w[2], "y", -kFarthestTap, kFarthestTap);
-        auto [x, y] = tapPoint(game_->scene, static_cast<double>(tapX), static_cast<double>(tapY));
-        pushPointer(x, y, true);
-        pushPointer(x, y, false);
-    } else if (cmd == "key") {
-        args(1);
-        SDL_Keycode k = w[1] == "back" ? SDLK_ESCAPE : w[1] == "menu" ? SDLK_F1 : w[1] == "search" ? SDLK_F3 : 0;
-        if (!k) throw ScriptError("unknown key " + shortQuote(w[1]) + " (back, menu or search)");
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.keysym.sym = k;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        SDL_PushEvent(&e);
-    } else if (cmd == "background") {
-        args(0);
-        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    } else if (cmd == "foreground") {
-        args(0);
-        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    } else if (cmd == "quit") {
-        args(0);
-        windowEvent(SDL_WINDOWEVENT_CLOSE);
-    } else if (cmd == "dump") {
-        args(0);
-        trace_ << dump().dump() << std::endl;
-    } else if (cmd == "display") {
-        args(0);
-        trace_ << display::seenJson(displayList(game_->scene, {false, ads_.get()}), game_->scene.width, game_->scene.height).dump() << std::endl;
-    } else {
-        throw ScriptError("unknown command " + shortQuote(cmd) + " (the window plays wait, press, click, tap, key, background, "
-                          "foreground, quit, dump and display)");
-    }
+    // Every command arrives as the window's own input where a player has one.
+    std::visit(script::Overloaded{
+                   [&](const script::Wait& c) { scriptWaitUntil_ = scheduler_.now() + c.ms; },
+                   [&](const script::Press& c) {
+                       Clip* target = resolveTarget(game_->scene, c.target);
+                       if (!target) throw ScriptError("unknown target " + shortQuote(c.target));
+                       auto [x, y] = pressPoint(game_->scene, *target);
+                       pushPointer(x, y, true);
+                       if (c.release) pushPointer(x, y, false);
+                   },
+                   [&](const script::Tap& c) {
+                       auto [x, y] = tapPoint(game_->scene, static_cast<double>(c.x), static_cast<double>(c.y));
+                       pushPointer(x, y, true);
+                       pushPointer(x, y, false);
+                   },
+                   [&](const script::Key& c) {
+                       SDL_Event e{};
+                       e.type = SDL_KEYDOWN;
+                       e.key.windowID = SDL_GetWindowID(window_);
+                       e.key.keysym.sym = c.key == HardwareKey::Back   ? SDLK_ESCAPE
+                                          : c.key == HardwareKey::Menu ? SDLK_F1
+                                                                       : SDLK_F3;
+                       SDL_PushEvent(&e);
+                       e.type = SDL_KEYUP;
+                       SDL_PushEvent(&e);
+                   },
+                   [&](const script::Background&) { windowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },
+                   [&](const script::Foreground&) { windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); },
+                   // The window follows the machine's own connection; only the
+                   // headless runner can switch one.
+                   [&](const script::Network&) {
+                       throw ScriptError("network cannot be played in the window, which follows the machine's own "
+                                         "connection (the headless runner plays it)");
+                   },
+                   [&](const script::Ads& c) {
+                       if (c.action == script::Ads::Action::Fill) ads_->setFill(true);
+                       else if (c.action == script::Ads::Action::Fail) ads_->setFill(false);
+                       else ads_->closeInterstitial();
+                   },
+                   [&](const script::Quit&) { windowEvent(SDL_WINDOWEVENT_CLOSE); },
+                   [&](const script::Dump&) { trace_ << dump().dump() << std::endl; },
+                   [&](const script::Tree&) { trace_ << treeJson(game_->scene.root()).dump() << std::endl; },
+                   [&](const script::Display&) {
+                       trace_ << display::seenJson(displayList(game_->scene, {false, ads_.get()}), game_->scene.width,
+                                                   game_->scene.height)
+                                     .dump()
+                              << std::endl;
+                   },
+                   [&](const script::Expect& c) { script::check(c, dump()); },
+               },
+               command);
 }
 
 void WindowSession::activate() {

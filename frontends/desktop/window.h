@@ -14,12 +14,13 @@
 #include "desktop/renderer.h"
 #include "desktop/sound.h"
 #include "platform/content.h"
-#include "platform/linux_network.h"
+#include "system/linux_network.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
 #include "platform/sim_ads.h"
 #include "platform/store.h"
-#include "platform/url_opener.h"
+#include "system/url_opener.h"
+#include "script/script_line.h"
 #include "shell/game.h"
 
 namespace kh::desktop {
@@ -52,9 +53,9 @@ struct WindowOptions {
     double speed = 1;           // game time per real time (tests and benchmarks)
     bool trace = false;         // prints "frame N LABEL" on stdout when the screen changes
     std::string dumpOnExit;     // writes the final state as JSON there
-    // Commands played in the window as a player would (wait, press, click,
-    // tap, key, background, foreground, quit, dump), one per line; after the
-    // last one the window stays for the player.
+    // Script lines (script/script_line.h) played in the window as a player
+    // would: presses, taps and keys arrive as its own input events. Every
+    // command but network plays; after the last one the window stays for the player.
     std::vector<std::string> script;
     std::int64_t maxFrames = 0; // quits after this many presented pictures (benchmarks)
     std::int64_t quitAfterMs = 0; // quits once this much game time has passed (benchmarks)
@@ -100,7 +101,7 @@ private:
     void present();
     void release();
     void runScript();
-    void scriptCommand(const std::string& line);
+    void play(const script::Command& command);  // throws ScriptError
     void pushPointer(double stageX, double stageY, bool down);
 
     WindowOptions options_;

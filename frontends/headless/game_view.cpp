@@ -36,6 +36,17 @@ nlohmann::json recordToJson(MyVar& record) {
     return j;
 }
 
+nlohmann::json treeJson(const Clip& c) {
+    nlohmann::json j{{"name", c.name()}, {"class", c.className()}, {"frame", c.currentFrame()},
+                     {"x", c.x},         {"y", c.y},               {"alpha", c.alpha},
+                     {"visible", c.visible}};
+    if (!c.text.empty()) j["text"] = c.text;
+    auto kids = nlohmann::json::array();
+    for (auto& k : c.children()) kids.push_back(treeJson(*k));
+    j["children"] = std::move(kids);
+    return j;
+}
+
 StagePoint pressPoint(const Scene& scene, const Clip& target) {
     Rect b = target.stageBounds();
     if (b.empty()) throw ScriptError("target " + target.path() + " has no area to press");
@@ -43,27 +54,6 @@ StagePoint pressPoint(const Scene& scene, const Clip& target) {
     double right = std::min(b.x + b.w, scene.width), bottom = std::min(b.y + b.h, scene.height);
     if (right <= left || bottom <= top) throw ScriptError("target " + target.path() + " is off the stage");
     return {(left + right) / 2, (top + bottom) / 2};
-}
-
-std::string shortQuote(const std::string& text) {
-    constexpr std::size_t kShown = 40;
-    return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
-}
-
-std::int64_t scriptNumber(const std::string& text, const std::string& what, std::int64_t lo, std::int64_t hi) {
-    std::string range = " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
-    std::int64_t v = 0;
-    try {
-        size_t used = 0;
-        v = std::stoll(text, &used);
-        if (used != text.size()) throw std::invalid_argument(text);
-    } catch (const std::out_of_range&) {
-        throw ScriptError(what + " \"" + shortQuote(text) + "\" is out of range" + range);
-    } catch (const std::exception&) {
-        throw ScriptError(what + " must be a whole number" + range + ", not \"" + shortQuote(text) + "\"");
-    }
-    if (v < lo || v > hi) throw ScriptError(what + " " + std::to_string(v) + " is out of range" + range);
-    return v;
 }
 
 StagePoint tapPoint(const Scene& scene, double x, double y) {

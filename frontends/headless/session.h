@@ -1,14 +1,11 @@
 #pragma once
-// A game run without a window, driven by a script of commands, one per line:
-//   wait MS | press TARGET | click TARGET | tap X Y | key back|menu|search
-//   background | foreground | network on|off | ads fill|fail|close
-//   quit | dump | tree | display
+// A game run without a window, driven by a script of commands, one per line
+// (the language is in script/script_line.h; this plays its commands).
 // TARGET is a '/'-separated path from a clip on the top-level clip, or from
 // "@Class", the first instance of that class on screen.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +13,7 @@
 #include "platform/content.h"
 #include "platform/doubles.h"
 #include "platform/store.h"
+#include "script/script_line.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -26,11 +24,6 @@ struct SessionOptions {
     std::string os = "linux";
 };
 
-class ScriptError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class HeadlessSession {
 public:
     explicit HeadlessSession(SessionOptions options);
@@ -39,11 +32,15 @@ public:
     // Runs the script; returns the exit code (0, or 2 for a bad line, with
     // "line N: ..." written to err).
     int run(std::istream& script, std::ostream& out, std::ostream& err);
-    // Runs one command; throws ScriptError. Returns false once the app quit.
+    // Runs one line; throws ScriptError. Returns false once the app quit.
     bool command(const std::string& line, std::ostream& out);
+    // Plays one parsed command, as command() does.
+    bool play(const script::Command& command, std::ostream& out);
 
     Game& game() { return *game_; }
     Clip* resolve(const std::string& target) const;  // nullptr if no such clip
+    // What the dump command prints; each dump reports the sounds and
+    // addresses since the last one.
     nlohmann::json dump();
     nlohmann::json tree() const;
 
@@ -57,6 +54,9 @@ public:
 
 private:
     void pointerAt(Clip& target, bool release);
+    // The dump; markReported: later dumps leave out the sounds and addresses
+    // in it (an expect looks without using them up).
+    nlohmann::json dumpJson(bool markReported);
 
     SessionOptions options_;
     ContentLibrary content_;
@@ -80,16 +80,8 @@ StagePoint pressPoint(const Scene& scene, const Clip& target);
 // A tap's stage coordinates, checked to lie on the stage.
 StagePoint tapPoint(const Scene& scene, double x, double y);
 
-// The ranges of the numbers in script lines: a wait of up to a day of game
-// time per line, tap coordinates far past the stage either way.
-inline constexpr std::int64_t kLongestWaitMs = 24LL * 60 * 60 * 1000;
-inline constexpr std::int64_t kFarthestTap = 100000;
-// A whole number of a script line within [lo, hi]; a ScriptError saying what
-// and the range otherwise.
-std::int64_t scriptNumber(const std::string& text, const std::string& what, std::int64_t lo, std::int64_t hi);
-// A piece of input for an error message: the text, or its first 40
-// characters and "..." when longer, so a huge line never floods the output.
-std::string shortQuote(const std::string& text);
+// What the tree command prints: the clip and everything under it.
+nlohmann::json treeJson(const Clip& clip);
 
 nlohmann::json toJson(const Scalar& s);
 nlohmann::json recordToJson(MyVar& record);

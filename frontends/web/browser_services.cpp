@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "platform/hint_page.h"
-#include "platform/url_opener.h"
 
 namespace {
 

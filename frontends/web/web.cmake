@@ -12,10 +12,9 @@ add_link_options(-fexceptions)
 # The JavaScript optimiser of Debian's emscripten finds its parser there.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-# The game library without the desktop's services (SQLite saves, the
-# system's interface list and opener program); the page brings its own.
+# The game library. The desktop's system services (backends/) are not
+# added here: the page brings its own.
 file(GLOB_RECURSE KEYHOLE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER KEYHOLE_SOURCES EXCLUDE REGEX "src/platform/(sqlite_store|linux_network|url_opener)\\.cpp$")
 add_library(keyhole_core STATIC ${KEYHOLE_SOURCES})
 target_include_directories(keyhole_core PUBLIC src)
 target_include_directories(keyhole_core SYSTEM PUBLIC ${KEYHOLE_HOST_HEADERS})

@@ -112,7 +112,7 @@ void Ads::onAdEvent(const AdEvent& e) {
 void registerAdvertScripts(Game& game) {
     // The advert decoration: only where an advert can show (on Android, with
     // adverts enabled); elsewhere it would be an empty band over the floor.
-    game.registerScript("AdDecoration", [&game](Clip& deco, int frame) {
+    game.defineBehaviour("advert decoration", [&game](Clip& deco, int frame) {
         if (frame == 1 && !game.ads->adsCallable()) deco.visible = false;
     });
 }

@@ -52,7 +52,7 @@ void Ads::onNetwork_ChangeHandler() { isConnectionOn(); }
 void registerConnectivityScripts(Game& game) {
     // The notice: frame 1 offers a new check, frame 2 holds the re-check clip
     // while it looks.
-    game.registerScript("NoNetworkNotice", [](Clip& notice, int frame) {
+    game.defineBehaviour("no-network notice", [](Clip& notice, int frame) {
         notice.stop();
         if (frame != 1) return;
         if (Clip* retry = notice.child("retry_btn"))
@@ -61,7 +61,7 @@ void registerConnectivityScripts(Game& game) {
             };
     });
     // The re-check clip: each showing looks at the network once.
-    game.registerScript("NetworkRecheck", [&game](Clip&, int frame) {
+    game.defineBehaviour("network recheck", [&game](Clip&, int frame) {
         if (frame == 1) game.ads->isConnectionOn();
     });
 }

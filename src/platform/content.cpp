@@ -192,7 +192,7 @@ public:
                 std::string where = source_ + ": extension of " + name;
                 if (!lib_.find(name)) fail(where, "class not defined in an earlier file");
                 std::vector<ChildDef> added;
-                for (auto& ch : e["children"]) added.push_back(child(ch, name, where));
+                for (auto& ch : e["children"]) addChildren(added, ch, name, where);
                 lib_.extend(name, std::move(added));
             }
         }
@@ -241,12 +241,46 @@ private:
         if (j.contains("art")) c.art = parseArt(j["art"], where, lib_);
         if (j.contains("children")) {
             if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
-            for (auto& ch : j["children"]) c.children.push_back(child(ch, c.name, where));
+            for (auto& ch : j["children"]) addChildren(c.children, ch, c.name, where);
         }
         if (lib_.find(c.name)) fail(where, "class defined twice");
         std::string name = c.name;
         lib_.add(std::move(c));
         return name;
+    }
+
+    // One child, or a row (or grid) of copies of one class: "count": N with
+    // "step": [dx, dy] (and "columns": C) places <name>1 .. <name>N, the
+    // first at x, y, each next one step on (a grid: step[0] along a row of C,
+    // step[1] from row to row).
+    void addChildren(std::vector<ChildDef>& out, const json& j, const std::string& parent,
+                     const std::string& parentWhere) {
+        if (!j.is_object() || !j.contains("count")) {
+            out.push_back(child(j, parent, parentWhere));
+            return;
+        }
+        ChildDef first = child(j, parent, parentWhere);
+        const std::string where = parentWhere + ", child " + first.name;
+        if (!j["count"].is_number_integer() || j["count"].get<int>() < 1)
+            fail(where, "\"count\" must be a whole number of copies, 1 or more");
+        if (!j.contains("class")) fail(where, "copies given by \"count\" share one class: name it with \"class\"");
+        if (!j.contains("step")) fail(where, "copies given by \"count\" need \"step\": [dx, dy] from one to the next");
+        const auto step = numbers(j["step"], 2, where, "step");
+        const int count = j["count"].get<int>();
+        const bool grid = j.contains("columns");
+        if (grid && (!j["columns"].is_number_integer() || j["columns"].get<int>() < 1))
+            fail(where, "\"columns\" must be a whole number, 1 or more");
+        const int columns = grid ? j["columns"].get<int>() : count;
+        for (int i = 0; i < count; ++i) {
+            ChildDef d = first;
+            d.name = first.name + std::to_string(i + 1);
+            // A row: each copy one step on from the one before. A grid: one
+            // step along the row per column, one step down per row.
+            const int along = i % columns, down = grid ? i / columns : i;
+            d.x = first.x + along * step[0];
+            d.y = first.y + down * step[1];
+            out.push_back(std::move(d));
+        }
     }
 
     ChildDef child(const json& j, const std::string& parent, const std::string& parentWhere) {
@@ -257,7 +291,10 @@ private:
         std::string where = parentWhere + ", child " + d.name;
         static const std::set<std::string> known{"name", "class", "x", "y", "scale", "alpha", "visible", "frames",
                                                  "text", "vars", "overrides", "art", "children", "frame_count",
-                                                 "labels", "autoplay", "note", "behaviour", "rules"};
+                                                 "labels", "autoplay", "note", "behaviour", "rules",
+                                                 "count", "step", "columns"};
+        if (!j.contains("count") && (j.contains("step") || j.contains("columns")))
+            fail(where, "\"step\" and \"columns\" place copies: they need \"count\"");
         for (auto& [k, v] : j.items())
             if (!known.count(k)) fail(where, "unknown field \"" + k + "\"");
         try {
@@ -362,6 +399,12 @@ const nlohmann::json* ContentLibrary::rules(const std::string& section) const {
 void ContentLibrary::addRules(const std::string& section, const nlohmann::json& value, const std::string& where) {
     if (rules_.count(section)) fail(where, "rules \"" + section + "\" given twice");
     rules_[section] = std::make_shared<const json>(value);
+    rulesSources_[section] = where;
+}
+
+std::string ContentLibrary::rulesSource(const std::string& section) const {
+    auto it = rulesSources_.find(section);
+    return it == rulesSources_.end() ? std::string() : it->second;
 }
 
 void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {

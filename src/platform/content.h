@@ -53,6 +53,12 @@ struct ChildOverride {
     std::map<std::string, ChildOverride> children;
 };
 
+// A child placed by a class. In a content file a row or grid of copies of
+// one class is one entry: {"name": "d", "class": "DialNumber", "count": 4,
+// "x": 278, "y": 190, "step": [90, 0]} places d1 .. d4, d1 at 278,190 and each
+// next one 90 to the right; with "columns": 6 the copies fill rows of six,
+// step[0] apart along a row and step[1] from one row to the next. Every other
+// field (frames, text, vars...) is the same for all copies.
 struct ChildDef {
     std::string name;
     std::string className;  // resolved class (inline classes get a generated name)
@@ -137,6 +143,8 @@ public:
     // and their arrows...), from the top-level "rules" objects; nullptr when
     // no file gives it.
     const nlohmann::json* rules(const std::string& section) const;
+    // The file that gave the section ("" if none), for error messages.
+    std::string rulesSource(const std::string& section) const;
     void addRules(const std::string& section, const nlohmann::json& value, const std::string& where);
 
     const ClipClass* find(const std::string& name) const;
@@ -149,6 +157,7 @@ private:
     std::map<std::string, ClipClass> classes_;
     std::vector<PuzzleHint> hints_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> rules_;
+    std::map<std::string, std::string> rulesSources_;
     std::string artDir_;
     std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
     std::set<std::string> placedPictures_;

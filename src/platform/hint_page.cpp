@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/url_opener.h"
+#include "platform/web_address.h"
 
 namespace kh {
 namespace {

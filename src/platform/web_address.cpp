@@ -1,4 +1,4 @@
-#include "platform/url_opener.h"
+#include "platform/web_address.h"
 
 namespace kh {
 

@@ -2,23 +2,68 @@
 
 #include <string>
 
-#include "puzzles/catalogue.h"
+#include "puzzles/kinds.h"
+#include "puzzles/reading_rules.h"
 #include "shell/game.h"
 
 namespace kh::puzzle {
 
 namespace {
-constexpr int kNumberBox = 13;
-constexpr int kToolChest = 3;
-constexpr int kIronChest = 6;
-constexpr int kLeafTile = 5;
-constexpr int kDrawerFront = 5;  // openArr: the drawer front's half of the code has been seen
-constexpr int kDrawerOpened = 6;
-constexpr int kDrawerHotspot = 3;
-
 bool puzzleSolved(const MyVar& rec, int p) { return rec.PuzzleArr.done(static_cast<std::size_t>(p)); }
 Flag marked(int j) { return {&MyVar::KNArr, j}; }
+Flag joined(int j) { return {&MyVar::JoinArr, j}; }
+
+// The puzzle a companion names, from the game's catalogue.
+const PuzzleRow& namedPuzzle(const PuzzleCatalogue& puzzles, const ClipClass& cls, const char* key, int p) {
+    try {
+        return puzzles.number(p);
+    } catch (const std::out_of_range& e) {
+        ruleError(cls, std::string(key) + ": " + e.what());
+    }
+}
 }  // namespace
+
+ArmingPanelRow readArmingPanel(const ClipClass& cls) {
+    Rules r(cls);
+    ArmingPanelRow row{r.number("switches"), r.number("arms")};
+    for (int i = 1; i <= row.switches; ++i)
+        if (!r.placesChild("m" + std::to_string(i))) r.fail("switches", "the class places no switch m" + std::to_string(i));
+    r.finish();
+    return row;
+}
+
+DrawerRow readDrawer(const ClipClass& cls) {
+    Rules r(cls);
+    DrawerRow row;
+    const nlohmann::json* seen = r.raw("clueSeen");
+    const nlohmann::json* opened = r.raw("opened");
+    if (!seen || !opened) r.fail(seen ? "opened" : "clueSeen", "missing: a flag like {\"opened\": 5}");
+    row.clueSeen = r.flag(*seen, "clueSeen");
+    row.opened = r.flag(*opened, "opened");
+    const auto blocked = r.numbers("inputBlocked");
+    if (blocked.size() != 2 || blocked[0] > blocked[1]) r.fail("inputBlocked", "needs [from, to], two frames");
+    row.blockFrom = blocked[0];
+    row.blockTo = blocked[1];
+    row.openFrame = r.frame("openFrame");
+    if (row.blockTo > cls.frames) r.fail("inputBlocked", "frame " + std::to_string(row.blockTo) + " is not one of the class's");
+    const nlohmann::json* reward = r.object("reward");
+    if (!reward) r.fail("reward", "missing: {\"object\": k, \"on\": child}");
+    r.onlyKeys(*reward, "reward", {"object", "on"});
+    row.item = r.numberIn(*reward, "object", "reward");
+    row.child = r.textIn(*reward, "on", "reward");
+    if (!r.placesChild(row.child)) r.fail("reward", "the class places no child \"" + row.child + "\"");
+    row.retireWhenTaken = r.number("retireWhenTaken");
+    row.ifSolved = r.number("ifSolved");
+    r.finish();
+    return row;
+}
+
+MirrorRow readMirror(const ClipClass& cls) {
+    Rules r(cls);
+    MirrorRow row{r.number("mirrors"), r.frame("openFrame")};
+    r.finish();
+    return row;
+}
 
 // --- Arming panel ---
 
@@ -32,8 +77,8 @@ void ArmingPanel::entry(Clip& self, int frame) {
     }
     if (frame != 2) return;
     self.stop();
-    const bool rests = puzzleSolved(rec(), kNumberBox);
-    for (int i = 1; i <= kParts; ++i) {
+    const bool rests = puzzleSolved(rec(), row_.arms);
+    for (int i = 1; i <= row_.switches; ++i) {
         Clip* m = switchPart(i);
         if (!m) continue;
         m->vars["num"] = i;
@@ -48,7 +93,7 @@ void ArmingPanel::entry(Clip& self, int frame) {
 }
 
 void ArmingPanel::press(int n) {
-    for (int j = 1; j <= kParts; ++j)
+    for (int j = 1; j <= row_.switches; ++j)
         if (j != n)
             if (Clip* other = switchPart(j)) other->gotoAndStop(marked(j).zero(rec()) ? 2 : 1);
     Clip* m = switchPart(n);
@@ -67,52 +112,64 @@ void ArmingPanel::press(int n) {
 void ChestDrawer::entry(Clip& self, int frame) {
     if (frame == 1) {
         self.stop();
-        fixture::opened(kDrawerFront).clear(rec());
-        if (fixture::opened(kDrawerOpened).zero(rec())) {
-            self.gotoAndStop(kLastFrame);
+        row_.clueSeen.clear(rec());
+        if (row_.opened.zero(rec())) {
+            self.gotoAndStop(row_.openFrame);
             return;
         }
         armClick(part("mc1"), [this] {
-            fixture::opened(kDrawerOpened).clear(rec());
+            row_.opened.clear(rec());
             disarm(part("mc1"));
             if (Clip* c = clip()) c->gotoAndPlay(2);
         });
         return;
     }
-    if (frame == 2) ads().DisabledFunc();
-    if (frame == 7) ads().EnabledFunc();
-    if (frame == kLastFrame) {
+    if (frame == row_.blockFrom) ads().DisabledFunc();
+    if (frame == row_.blockTo) ads().EnabledFunc();
+    if (frame == row_.openFrame) {
         self.stop();
-        setId("Bcount2", kLeafTile);
-        offer(part("pt2"), fixture::obj(kLeafTile), [this] { take(); });
+        setId("Bcount2", row_.item);
+        offer(part(row_.child.c_str()), fixture::obj(row_.item), [this] { take(); });
     }
 }
 
 void ChestDrawer::take() {
-    Clip* tile = part("pt2");
-    if (!tile || !takePlain(*tile, kLeafTile)) return;
-    if (puzzleSolved(rec(), kToolChest)) tell(fixture::InCloseUp, fixture::retire(kDrawerHotspot));
+    Clip* reward = part(row_.child.c_str());
+    if (!reward || !takePlain(*reward, row_.item)) return;
+    if (puzzleSolved(rec(), row_.ifSolved)) tell(fixture::retire(row_.retireWhenTaken));
 }
 
-// --- The iron chest on the wall ---
+// --- A puzzle drawn elsewhere ---
 
-void IronChestMirror::entry(Clip& self, int frame) {
+void PuzzleMirror::entry(Clip& self, int frame) {
+    self.stop();
     if (frame == 1) {
-        self.stop();
-        if (puzzleSolved(rec(), kIronChest)) self.gotoAndStop(kOpenFrame);
+        if (puzzleSolved(rec(), row_.mirrors)) self.gotoAndStop(row_.openFrame);
         return;
     }
-    if (frame != kOpenFrame) return;
-    self.stop();
-    // Pictures of the chest's two objects, for as long as they lie in it.
-    for (const Reward& r : puzzleRow(kIronChest).rewards)
-        if (Clip* p = part(r.child)) p->visible = !r.taken().zero(rec());
+    if (frame != row_.openFrame) return;
+    // Pictures of the puzzle's rewards, for as long as they lie in it.
+    for (const Reward& r : puzzle_.rewards)
+        if (Clip* p = part(r.child.c_str())) p->visible = !r.taken().zero(rec());
 }
 
-void registerDialCompanions(Game& game) {
-    game.scene.registerScript(ArmingPanel::kClass, [&game] { return std::make_unique<ArmingPanel>(game); });
-    game.scene.registerScript(ChestDrawer::kClass, [&game] { return std::make_unique<ChestDrawer>(game); });
-    game.scene.registerScript(IronChestMirror::kClass, [&game] { return std::make_unique<IronChestMirror>(game); });
+void defineCompanionKinds(Game& game) {
+    game.defineRowBehaviour<ArmingPanel>(kArmingPanelKind, [&game](const ClipClass& cls) {
+        ArmingPanelRow row = readArmingPanel(cls);
+        namedPuzzle(*catalogueOfGame(game), cls, "arms", row.arms);
+        return row;
+    });
+    game.defineRowBehaviour<ChestDrawer>(kDrawerKind, [&game](const ClipClass& cls) {
+        DrawerRow row = readDrawer(cls);
+        namedPuzzle(*catalogueOfGame(game), cls, "ifSolved", row.ifSolved);
+        return row;
+    });
+    game.behaviours.define(kPuzzleMirrorKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+        auto catalogue = catalogueOfGame(g);
+        auto row = std::make_shared<const MirrorRow>(readMirror(cls));
+        const PuzzleRow* puzzle = &namedPuzzle(*catalogue, cls, "mirrors", row->mirrors);
+        return [&g, row, catalogue, puzzle] { return std::make_unique<PuzzleMirror>(g, *row, *puzzle); };
+    });
 }
 
 }  // namespace kh::puzzle

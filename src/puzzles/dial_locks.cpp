@@ -1,46 +1,11 @@
-// The eleven dial locks and the cell grid of the house.
+// The dial locks and the cell grid.
 #include "puzzles/dial_locks.h"
 
-#include <iostream>
-#include <stdexcept>
 #include <string>
 
 #include "shell/game.h"
 
 namespace kh::puzzle {
-
-const std::vector<DialRow>& dialTable() {
-    static const std::vector<DialRow> table{
-        {1, {1, 10, 2, 1}},                             // mantel safe: 0-9-1-0
-        {2, {3, 4, 1, 2}},                              // shape box: triangle, square, blank, circle
-        {3, {9, 10, 6, 3}},                             // tool chest: 8-9-5-2
-        {4, {10, 7, 5}},                                // grip box: 9-6-4
-        {5, {4, 3, 2, 3, 3, 3, 4, 3, 4, 4, 3, 4}},      // colour-lock chest: the twelve bands
-        {6, {3, 10, 8, 2}},                             // iron chest: 2-9-7-1
-        {7, {1, 9, 2, 1}},                              // left brass box: 0-8-1-0
-        {8, {2, 10, 5, 7}},                             // right brass box: 1-9-4-6
-        {13, {13, 12, 2, 9, 14}},                       // number box: the five joined switches
-        {14, {1, 2, 2, 2, 1, 2, /**/ 2, 2, 1, 2, 1, 2, /**/ 1, 2, 2, 1, 2, 1,  // grid box: the punched card,
-              1, 2, 1, 2, 1, 2, /**/ 2, 1, 2, 2, 2, 2, /**/ 2, 1, 2, 2, 2, 2}},  // six cells to a row
-        {15, {5, 2, 6, 4, 3}},                          // dice box: moon, star, sun, leaf, drop
-        {17, {10, 5, 8, 3, 4}},                         // wheel safe: 9-4-7-2-3
-    };
-    return table;
-}
-
-const DialRow& dialRow(int puzzle) {
-    for (const auto& r : dialTable())
-        if (r.puzzle == puzzle) return r;
-    throw std::out_of_range("puzzle " + std::to_string(puzzle) + " is not a dial lock");
-}
-
-namespace {
-constexpr int kMantelSafe = 1;
-constexpr int kNumberBox = 13;
-constexpr int kMantelSafeInputBack = 10;  // its opening gives input back here
-}  // namespace
-
-DialLock::DialLock(Game& game, const PuzzleRow& row) : Puzzle(game, row), member_(dialRow(row.number)) {}
 
 Clip* DialLock::dial(int i) const { return part(("d" + std::to_string(i)).c_str()); }
 
@@ -53,26 +18,20 @@ void DialLock::entry(Clip& self, int frame) {
         closeUp(self);
         return;
     }
-    if (row().number == kMantelSafe) openingFrame(self, frame);
-    else if (row().number == kNumberBox) numberBoxFrame(self, frame);
+    if (row().dial.inputBackOn) openingFrame(self, frame);
+    else if (!row().dial.lookIn.empty()) shutAgainFrame(self, frame);
     else if (frame == row().solvedFrame) solvedFrameEntry(self);
 }
 
 void DialLock::closeUp(Clip& self) {
     closeUpEntry(self);
-    crctArr_.assign(1, 0);
-    touched_.assign(member_.answer.size() + 1, false);
-    crctArr_.insert(crctArr_.end(), member_.answer.begin(), member_.answer.end());
-    for (int i = 1; i <= static_cast<int>(member_.answer.size()); ++i) {
+    // The content was checked at start: every dial is there, with a
+    // position for its part of the answer.
+    toOpen_ = row().dial.answer;
+    touched_.assign(toOpen_.size(), false);
+    for (int i = 1; i <= dials(); ++i) {
         Clip* d = dial(i);
-        if (!d || d->totalFrames() < member_.answer[static_cast<std::size_t>(i - 1)]) {
-            // The lock could never open: say where the content is at fault.
-            std::cerr << self.path() << " (" << self.className() << "): "
-                      << (d ? "d" + std::to_string(i) + " has too few positions for its answer"
-                            : "no d" + std::to_string(i) + " in the content")
-                      << "; the lock cannot be opened\n";
-            if (!d) continue;
-        }
+        if (!d) continue;
         d->gotoAndStop(1);
         d->vars["num"] = i;
         armClick(d, [this, i] { turn(i); });
@@ -83,7 +42,7 @@ void DialLock::turn(int i) {
     ads().playSound("click");
     Clip* d = dial(i);
     if (!d) return;
-    const int n = static_cast<int>(member_.answer.size());
+    const int n = dials();
     if (dead()) {
         // Without its power the lock does not turn: the dials only rattle.
         rattleFace("d", n);
@@ -92,12 +51,13 @@ void DialLock::turn(int i) {
     // A dial at its last position stays there: there is no way back to 1 but
     // to leave the close-up.
     if (d->currentFrame() < d->totalFrames()) d->gotoAndStop(d->currentFrame() + 1);
-    touched_.at(static_cast<std::size_t>(i)) = true;
+    touched_.at(static_cast<std::size_t>(i - 1)) = true;
     if (!accepts(matches() == n)) {
         if (entryComplete()) rattleFace("d", n);
         return;
     }
-    if (row().number == kMantelSafe) {
+    if (row().dial.inputBackOn) {
+        // The opening plays on from the solved frame.
         solve([this] {
             if (Clip* c = clip()) c->gotoAndPlay(row().solvedFrame);
         });
@@ -110,68 +70,70 @@ bool DialLock::entryComplete() const {
     if (row().kind == Kind::Cells) {
         // The grid is complete once as many cells are marked as the answer has.
         int marked = 0, wanted = 0;
-        for (std::size_t i = 1; i < crctArr_.size(); ++i) {
-            Clip* d = dial(static_cast<int>(i));
+        for (std::size_t i = 0; i < toOpen_.size(); ++i) {
+            Clip* d = dial(static_cast<int>(i) + 1);
             if (d && d->currentFrame() > 1) ++marked;
-            if (crctArr_[i] > 1) ++wanted;
+            if (toOpen_[i] > 1) ++wanted;
         }
         return marked >= wanted;
     }
-    for (std::size_t i = 1; i < touched_.size(); ++i)
-        if (!touched_[i]) return false;
+    for (bool turned : touched_)
+        if (!turned) return false;
     return true;
 }
 
 int DialLock::matches() const {
     int count = 0;
-    for (std::size_t i = 1; i < crctArr_.size(); ++i) {
-        Clip* d = dial(static_cast<int>(i));
-        if (d && d->currentFrame() == crctArr_[i]) ++count;
+    for (std::size_t i = 0; i < toOpen_.size(); ++i) {
+        Clip* d = dial(static_cast<int>(i) + 1);
+        if (d && d->currentFrame() == toOpen_[i]) ++count;
     }
     return count;
 }
 
 void DialLock::disarmInputs() {
-    for (int i = 1; i <= static_cast<int>(member_.answer.size()); ++i) disarm(dial(i));
+    for (int i = 1; i <= dials(); ++i) disarm(dial(i));
 }
 
-// The mantel safe opens in one animation from frame 4 to frame 11; input is
-// blocked from the solving click until frame 10.
+// A lock that opens in one animation from the solved frame to the last
+// (the mantel safe's door); input is blocked from the solving click until
+// the frame its rules give.
 void DialLock::openingFrame(Clip& self, int frame) {
     if (frame == row().solvedFrame) showHolderBack(true);
-    if (frame == kMantelSafeInputBack) ads().EnabledFunc();
+    if (frame == row().dial.inputBackOn) ads().EnabledFunc();
     if (frame == row().lastFrame) solvedFrameEntry(self);
 }
 
-// The number box: frame 4 open with the gold crest piece, frame 5 shut on the
-// wall, with rc1 to look in again while the piece is still there.
-void DialLock::numberBoxFrame(Clip& self, int frame) {
-    const Reward& piece = row().rewards.front();
-    if (frame == 4) {
-        if (piece.taken().zero(rec())) {
-            self.gotoAndStop(5);
+// A lock that shuts again on the wall (the number box): the solved frame
+// open with its reward, the last frame shut, with a click area to look in
+// again while the reward is still there.
+void DialLock::shutAgainFrame(Clip& self, int frame) {
+    const Reward& reward = row().rewards.front();
+    if (frame == row().solvedFrame) {
+        if (reward.taken().zero(rec())) {
+            self.gotoAndStop(row().lastFrame);
             return;
         }
         solvedFrameEntry(self);
-    } else if (frame == 5) {
+    } else if (frame == row().lastFrame) {
         self.stop();
-        Clip* rc1 = part("rc1");
+        Clip* rc1 = part(row().dial.lookIn.c_str());
         if (!rc1) return;
-        if (piece.taken().zero(rec())) {
+        if (reward.taken().zero(rec())) {
             rc1->visible = false;
             disarm(rc1);
             return;
         }
         rc1->visible = true;
         armClick(rc1, [this] {
-            if (Clip* c = clip()) c->gotoAndStop(4);
+            if (Clip* c = clip()) c->gotoAndStop(row().solvedFrame);
         });
     }
 }
 
 void DialLock::afterTake(const Reward&) {
-    if (row().number == kNumberBox)
-        if (Clip* c = clip()) c->gotoAndStop(5);
+    if (!row().dial.lookIn.empty())
+        if (Clip* c = clip()) c->gotoAndStop(row().lastFrame);
 }
 
 std::unique_ptr<ClipScript> makeDialLock(Game& game, const PuzzleRow& row) {

@@ -1,8 +1,17 @@
 #pragma once
 // The dial locks and the cell grid: a row of dials d1..dN, each one position
-// on per click and never back to 1, and an answer crctArr giving the position
-// every dial must show. The grid of puzzle 14 is the same lock with 36 cells
-// of two positions (1 unmarked, 2 marked).
+// on per click and never back to 1, and an answer giving the position every
+// dial must show. The grid box is the same lock with 36 cells of two
+// positions (1 unmarked, 2 marked).
+//
+// Rules of a dial lock ("dial lock" or "cell grid"), besides those of every
+// puzzle (catalogue.h):
+//   "answer": [1, 10, 2, 1]        the position of d1, d2, ...: one per dial, each one it has
+//   "opening": {"inputBackOn": 10} the solved frame plays on to the last frame (a door
+//                                  swinging open), input comes back on that frame and the
+//                                  rewards are offered on the last
+//   "shutAgain": {"lookIn": "rc1"} the last frame shows it shut again on the wall; rc1
+//                                  opens it while a reward is inside, taking it shuts it
 #include <memory>
 #include <vector>
 
@@ -10,22 +19,13 @@
 
 namespace kh::puzzle {
 
-struct DialRow {
-    int puzzle;
-    std::vector<int> answer;  // the position of d1, d2, ... in order
-};
-
-// The twelve members, in order of puzzle number.
-const std::vector<DialRow>& dialTable();
-// The member row of puzzle p; throws std::out_of_range when p is not a dial lock.
-const DialRow& dialRow(int puzzle);
-
 class DialLock : public Puzzle {
 public:
-    DialLock(Game& game, const PuzzleRow& row);
+    DialLock(Game& game, const PuzzleRow& row) : Puzzle(game, row) {}
 
-    // The answer as the close-up holds it: index 0 a dummy, then one position per dial.
-    const std::vector<int>& crctArr() const { return crctArr_; }
+    // The positions that open the lock, as the open close-up holds them: one
+    // per dial, d1 first; empty until the close-up is shown.
+    const std::vector<int>& positionsToOpen() const { return toOpen_; }
 
 private:
     void entry(Clip& self, int frame) override;
@@ -37,13 +37,13 @@ private:
     bool entryComplete() const;
     void disarmInputs() override;
     void afterTake(const Reward& taken) override;
-    void openingFrame(Clip& self, int frame);  // the mantel safe's frames 4 to 11
-    void numberBoxFrame(Clip& self, int frame);  // the number box's frames 4 and 5
+    void openingFrame(Clip& self, int frame);    // a lock whose opening plays
+    void shutAgainFrame(Clip& self, int frame);  // a lock that shuts again on the wall
     Clip* dial(int i) const;
+    int dials() const { return static_cast<int>(row().dial.answer.size()); }
 
-    const DialRow& member_;
-    std::vector<int> crctArr_;
-    std::vector<bool> touched_;  // per dial, index 0 a dummy: turned in this attempt
+    std::vector<int> toOpen_;
+    std::vector<bool> touched_;  // per dial, d1 first: turned in this attempt
 };
 
 std::unique_ptr<ClipScript> makeDialLock(Game& game, const PuzzleRow& row);

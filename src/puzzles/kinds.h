@@ -14,8 +14,11 @@ namespace kh::puzzle {
 
 using PuzzleFactory = std::unique_ptr<ClipScript> (*)(Game& game, const PuzzleRow& row);
 
-// The kind that builds a puzzle of this kind; nullptr while the kind has no
-// behaviour in the game.
+// The catalogue of the game's content, for the kinds when they bind their
+// classes (every kind the content names must be known by then).
+std::shared_ptr<const PuzzleCatalogue> catalogueOfGame(const Game& game);
+
+// The behaviour that builds a puzzle of this kind.
 PuzzleFactory factoryOf(Kind kind);
 
 }  // namespace kh::puzzle

@@ -15,21 +15,13 @@ bool Puzzle::needsHold() const {
     return std::all_of(row_.needs.begin(), row_.needs.end(), [this](const Flag& f) { return f.zero(rec()); });
 }
 
-int Puzzle::viewDepth() const { return row_.place == Placement::A ? fixture::OnView : fixture::InCloseUp; }
-
-Clip* Puzzle::holderBackButton() const {
-    Clip* c = clip();
-    Clip* holder = c ? c->ancestor(viewDepth() + 1) : nullptr;
-    return holder ? holder->child("Down_btn") : nullptr;
-}
-
 void Puzzle::showHolderBack(bool shown) const {
-    if (Clip* back = holderBackButton()) back->visible = shown;
+    if (Clip* back = holderBack()) back->visible = shown;
 }
 
 namespace {
-// Placement A: the close-up number k of a clip named m<k>, and whether its
-// room view has that close-up open now.
+// A puzzle that is a close-up of its view: its number k (the clip is named
+// m<k>), and whether its room view has that close-up open now.
 std::int64_t closeUpNumber(const Clip& self) {
     const std::string& n = self.name();
     if (n.size() < 2 || n.size() > 4 || n[0] != 'm' || n.find_first_not_of("0123456789", 1) != std::string::npos)
@@ -50,8 +42,8 @@ bool Puzzle::closedLook(Clip& self) {
     }
     Clip* rc = part("rc");
     if (!rc) return false;
-    // Placement A on the wall: the hotspot beneath takes the taps.
-    rc->visible = row_.place != Placement::A || openOnItsView(game(), ownView(), closeUpNumber(self));
+    // On the wall, the hotspot beneath takes the taps.
+    rc->visible = !isCloseUpOfItsView() || openOnItsView(game(), ownView(), closeUpNumber(self));
     armClick(rc, [this] { rcClicked(); });
     return false;
 }
@@ -59,7 +51,7 @@ bool Puzzle::closedLook(Clip& self) {
 void Puzzle::rcClicked() {
     Clip* self = clip();
     if (!self) return;
-    if (row_.place == Placement::A) {
+    if (isCloseUpOfItsView()) {
         // The close-up was closed while the closed look showed: the look lies
         // over its hotspot on the wall, so the tap is the hotspot's and the
         // room view opens the close-up.
@@ -99,7 +91,7 @@ void Puzzle::applySolveSteps() {
         if (s.ifObjectTaken && !fixture::obj(s.ifObjectTaken).zero(rec())) continue;
         switch (s.kind) {
             case SolveStep::RemoveFromList: ads().MarrSpliceFun40(s.number, s.list); break;
-            case SolveStep::RetireOwn: tell(viewDepth(), fixture::retire(s.number)); break;
+            case SolveStep::RetireOwn: tell(fixture::retire(s.number)); break;
             case SolveStep::SpendItem:
                 ads().PanelSpliceFun(s.number);
                 spent = true;
@@ -121,21 +113,21 @@ void Puzzle::solve(std::function<void()> afterDelay) {
 }
 
 void Puzzle::showSolved() {
-    if (row_.place == Placement::A)
-        if (RoomView* view = ownView()) view->endFun1();
+    if (isCloseUpOfItsView())
+        if (RoomView* view = ownView()) view->closeKeepingFrames();
     ads().EnabledFunc();
     if (Clip* c = clip()) c->gotoAndStop(row_.solvedFrame);
 }
 
 void Puzzle::solvedFrameEntry(Clip& self) {
     self.stop();
-    if (row_.place == Placement::B) showHolderBack(true);
-    if (row_.place == Placement::A) showHolderBack(false);
+    if (row_.place == Placement::OpensOwnCloseUp) showHolderBack(true);
+    if (row_.place == Placement::CloseUpOfItsView) showHolderBack(false);
     offerRewards();
 }
 
 const char* rewardField(const PuzzleRow& row, std::size_t i) {
-    if (row.rewards.size() > 1) return row.rewards[i].child == std::string("pt1") ? "Bcount1" : "Bcount2";
+    if (row.rewards.size() > 1) return row.rewards[i].child == "pt1" ? "Bcount1" : "Bcount2";
     return row.rewards[i].kind == Reward::Counted ? "Bcount1" : "Bcount2";
 }
 
@@ -143,7 +135,7 @@ void Puzzle::offerRewards() {
     for (std::size_t i = 0; i < row_.rewards.size(); ++i) {
         const Reward& r = row_.rewards[i];
         setId(rewardField(row_, i), r.item);
-        offer(part(r.child), r.taken(), [this, i] { takeReward(i); });
+        offer(part(r.child.c_str()), r.taken(), [this, i] { takeReward(i); });
     }
 }
 
@@ -154,14 +146,14 @@ bool Puzzle::allRewardsTaken() const {
 
 void Puzzle::takeReward(std::size_t i) {
     const Reward& r = row_.rewards.at(i);
-    Clip* object = part(r.child);
+    Clip* object = part(r.child.c_str());
     if (!object) return;
     if (r.kind == Reward::Plain) {
         if (!takePlain(*object, r.item)) return;  // no room: it stays offered
     } else {
         takeCounted(*object, r.item, r.place, r.counter);
     }
-    if (row_.ownHotspotOnTaking && allRewardsTaken()) tell(viewDepth(), fixture::retire(row_.ownHotspotOnTaking));
+    if (row_.ownHotspotOnTaking && allRewardsTaken()) tell(fixture::retire(row_.ownHotspotOnTaking));
     afterTake(r);
 }
 

@@ -41,19 +41,20 @@ protected:
     // <prefix><count>, gives a short shake. Nothing else changes.
     void rattleFace(const char* prefix, int count) const;
 
-    // Where the room view is: the parent in placement A, the grandparent in B and C.
-    int viewDepth() const;
-    RoomView* ownView() const { return roomView(viewDepth()); }
-    // The back button of the holder of the room view.
-    Clip* holderBackButton() const;
+    // The room view the puzzle belongs to: the nearest one above its clip
+    // (whose close-up it is, or in whose close-up it stands).
+    RoomView* ownView() const { return roomView(); }
+    // The back button of the holder of that room view, shown or hidden.
     void showHolderBack(bool shown) const;
+    bool isCloseUpOfItsView() const { return row_.place == Placement::CloseUpOfItsView; }
 
     // Frame 1, the closed look: a solved puzzle goes to its last frame at
     // once; otherwise rc is armed. Returns whether the puzzle was solved.
     bool closedLook(Clip& self);
     // A click on rc: the holder's back button hides, the puzzle close-up
-    // shows. In placement A, while its close-up is not open, the closed look
-    // is the hotspot on the wall and the click opens the close-up instead.
+    // shows. A puzzle that is a close-up of its room view, while that
+    // close-up is not open, lies on the wall over its hotspot: the click is
+    // the hotspot's and opens the close-up instead.
     void rcClicked();
     virtual void openCloseUp();
     // Frame 2, the puzzle close-up: stop and arm the own Down_btn. The kind
@@ -66,15 +67,17 @@ protected:
     // Solving, inside the handler of the input that completed the answer:
     // PuzzleArr[p] = "Done", input blocked, the list changes and spent items
     // of the row, the inputs disarmed (disarmInputs), then after the kind's
-    // delay: placement A closes its close-up, input comes back and the clip
-    // stops at the solved frame (afterDelay replaces that last part).
+    // delay: a puzzle that is a close-up of its view closes it, input comes
+    // back and the clip stops at the solved frame (afterDelay replaces that
+    // last part).
     void solve(std::function<void()> afterDelay = nullptr);
     virtual void disarmInputs() {}
     // The end of the delay as most puzzles have it.
     void showSolved();
 
-    // The solved frame: the holder's back button shown (placement B) or
-    // hidden (placement A), and every reward offered unless already taken.
+    // The solved frame: the holder's back button shown (a puzzle with its own
+    // close-up) or hidden (a close-up of its view), and every reward offered
+    // unless already taken.
     void solvedFrameEntry(Clip& self);
     // Offers the rewards only (for kinds whose solved frame does more).
     void offerRewards();

@@ -1,5 +1,6 @@
-// Clip classes of the puzzles: every row of the catalogue gets the behaviour
-// of its kind.
+// The puzzle kinds of the game: every content class that names one is bound
+// to it, with its row of the content's catalogue; and the kinds of the clips
+// that belong to puzzles.
 #include "puzzles/companions.h"
 #include "puzzles/dial_locks.h"
 #include "puzzles/kinds.h"
@@ -10,6 +11,16 @@
 namespace kh {
 
 namespace puzzle {
+
+std::shared_ptr<const PuzzleCatalogue> catalogueOfGame(const Game& game) {
+    // A puzzle class naming a kind the game does not know is no puzzle, and
+    // the catalogue would only see a number missing: the kind is the fault.
+    for (const auto& [name, cls] : game.scene.content().classes())
+        if (!cls.behaviour.empty() && !game.behaviours.defines(cls.behaviour))
+            throw ContentError(cls.source + ": class " + name + ": no behaviour called \"" + cls.behaviour +
+                               "\" in the game");
+    return catalogueOf(game.scene.content());
+}
 
 PuzzleFactory factoryOf(Kind kind) {
     switch (kind) {
@@ -24,15 +35,19 @@ PuzzleFactory factoryOf(Kind kind) {
 }  // namespace puzzle
 
 void registerPuzzleScripts(Game& game) {
-    for (const auto& row : puzzle::catalogue()) {
-        puzzle::PuzzleFactory make = puzzle::factoryOf(row.kind);
-        if (!make) continue;
-        const puzzle::PuzzleRow* r = &row;
-        game.scene.registerScript(row.className, [&game, r, make] { return make(game, *r); });
+    for (const char* kind : {puzzle::kDialLockKind, puzzle::kCellGridKind, puzzle::kPressLockKind,
+                             puzzle::kSortingBoardKind}) {
+        game.behaviours.define(kind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+            // The whole catalogue is read (and checked across its members)
+            // at the first class bound; each script keeps it.
+            auto catalogue = puzzle::catalogueOfGame(g);
+            const puzzle::PuzzleRow* row = catalogue->ofClass(cls.name);
+            if (!row) ruleError(cls, "not in the catalogue of puzzles");
+            puzzle::PuzzleFactory make = puzzle::factoryOf(row->kind);
+            return [&g, catalogue, row, make] { return make(g, *row); };
+        });
     }
-    puzzle::registerDialCompanions(game);
-    game.scene.registerScript(puzzle::kBirdBoxMirrorClass,
-                              [&game] { return std::make_unique<puzzle::BirdBoxMirror>(game); });
+    puzzle::defineCompanionKinds(game);
 }
 
 }  // namespace kh

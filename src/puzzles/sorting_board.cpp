@@ -1,5 +1,4 @@
-// The jewel board on the console of the hall: the sockets for the stones and
-// the twenty tiles behind them.
+// The jewel board: the sockets for the stones and the tiles behind them.
 #include "puzzles/sorting_board.h"
 
 #include <algorithm>
@@ -9,66 +8,6 @@
 #include "shell/game.h"
 
 namespace kh::puzzle {
-
-namespace {
-Flag cut(int j) { return {&MyVar::CutArr, j}; }
-Flag silver(int j) { return {&MyVar::SilverArr, j}; }
-}  // namespace
-
-const std::vector<SocketRow>& socketTable() {
-    static const std::vector<SocketRow> table{
-        {"d1", 21, fixture::black(3), &MyVar::BlackCount, &Ads::BtextFun},   // onyx
-        {"d2", 21, fixture::black(4), &MyVar::BlackCount, &Ads::BtextFun},
-        {"d3", 51, cut(3), &MyVar::CutCount, &Ads::CtextFun},                // cut crystal
-        {"d4", 51, cut(4), &MyVar::CutCount, &Ads::CtextFun},
-        {"d5", 22, white(3), &MyVar::WhiteCount, &Ads::WtextFun},            // moonstone
-        {"d6", 22, white(4), &MyVar::WhiteCount, &Ads::WtextFun},
-        {"d7", 39, silver(3), &MyVar::SilverCount, &Ads::StextFun},          // silver nugget
-        {"d8", 39, silver(4), &MyVar::SilverCount, &Ads::StextFun},
-    };
-    return table;
-}
-
-bool allSocketsFilled(const MyVar& rec) {
-    const auto& t = socketTable();
-    return std::all_of(t.begin(), t.end(), [&rec](const SocketRow& s) { return s.place.zero(rec); });
-}
-
-const std::vector<TileRow>& tileTable() {
-    // Rings 1-2-4-3, 6-7-9-8, 10-11-16-15 and 13-14-18-17; the link tiles
-    // 5, 20, 12 and 19 join them in a cycle.
-    static const std::vector<TileRow> table{
-        {1, {2, 3}, 1, 3},         {2, {1, 4}, 2, 3},         {3, {1, 4}, 4, 3},
-        {4, {2, 3, 5, 19}, 3, 3},  {5, {4, 6}, 5, 0},         {6, {5, 7, 8, 20}, 4, 2},
-        {7, {6, 9}, 3, 2},         {8, {6, 9}, 2, 2},         {9, {7, 8}, 1, 2},
-        {10, {11, 15}, 2, 4},      {11, {10, 12, 16, 19}, 4, 4}, {12, {11, 13}, 5, 0},
-        {13, {12, 14, 17, 20}, 3, 1}, {14, {13, 18}, 2, 1},   {15, {10, 16}, 3, 4},
-        {16, {11, 15}, 1, 4},      {17, {13, 18}, 1, 1},      {18, {14, 17}, 4, 1},
-        {19, {4, 11}, 5, 0},       {20, {6, 13}, 5, 0},
-    };
-    return table;
-}
-
-const TileRow& tileRow(int number) {
-    const auto& t = tileTable();
-    if (number < 1 || number > static_cast<int>(t.size()))
-        throw std::out_of_range("tile " + std::to_string(number) + " is not one of the tiles 1 to 20");
-    return t[static_cast<std::size_t>(number - 1)];
-}
-
-bool areNeighbours(int a, int b) {
-    const auto& n = tileRow(a).neighbours;
-    return std::find(n.begin(), n.end(), b) != n.end();
-}
-
-bool goalHolds(const std::vector<int>& pictures) {
-    for (const TileRow& t : tileTable()) {
-        if (t.goal == 0) continue;
-        const auto i = static_cast<std::size_t>(t.number);
-        if (i >= pictures.size() || pictures[i] != t.goal) return false;
-    }
-    return true;
-}
 
 std::unique_ptr<ClipScript> makeSortingBoard(Game& game, const PuzzleRow& row) {
     return std::make_unique<SortingBoard>(game, row);
@@ -89,36 +28,36 @@ void SortingBoard::entry(Clip& self, int frame) {
 
 void SortingBoard::socketPhase(Clip& self) {
     closeUpEntry(self);  // its Down_btn serves both phases
-    static const char* const kFields[] = {"Hcount1", "Hcount2", "Hcount3", "Hcount4"};
-    for (std::size_t i = 0; i < kKindOrder.size(); ++i) setId(kFields[i], kKindOrder[i]);
-    if (allSocketsFilled(rec())) {
+    for (std::size_t i = 0; i < board_.tryOrder.size(); ++i)
+        setId(("Hcount" + std::to_string(i + 1)).c_str(), board_.tryOrder[i]->item);
+    if (board_.allSocketsFilled(rec())) {
         self.gotoAndStop(3);
         return;
     }
-    for (const SocketRow& s : socketTable())
-        if (Clip* picture = part(s.picture)) picture->alpha = s.place.zero(rec()) ? 1 : 0;
+    for (const SocketRow& s : board_.sockets)
+        if (Clip* picture = part(s.picture.c_str())) picture->alpha = s.place.zero(rec()) ? 1 : 0;
     armClick(part("mc1"), [this] { boardClicked(); });
 }
 
 void SortingBoard::boardClicked() {
     bool placedOne = false;
-    for (int kind : kKindOrder) {
-        if (!selected(kind)) continue;
+    for (const CountedKind* kind : board_.tryOrder) {
+        if (!selected(kind->item)) continue;
         for (std::size_t k = 0; k < rec().array.size(); ++k)
             if (Clip* marker = ads().slotMarker(static_cast<int>(k))) marker->gotoAndStop(1);
-        const auto& t = socketTable();
+        const auto& t = board_.sockets;
         auto free = std::find_if(t.begin(), t.end(),
-                                 [&](const SocketRow& s) { return s.item == kind && !s.place.zero(rec()); });
-        if (free == t.end()) continue;  // both sockets of the kind are filled: nothing is spent
+                                 [&](const SocketRow& s) { return s.takes == kind && !s.place.zero(rec()); });
+        if (free == t.end()) continue;  // every socket of the kind is filled: nothing is spent
         free->place.clear(rec());
-        rec().*(free->counter) -= 1;
-        (ads().*(free->refresh))();
-        if (Clip* icon = ads().icon(kind)) icon->gotoAndStop(1);
+        rec().*(kind->counter) -= 1;
+        (ads().*(kind->refresh))();
+        if (Clip* icon = ads().icon(kind->item)) icon->gotoAndStop(1);
         placedOne = true;
         // reveal() blocks input for the fade and gives it back at its end.
-        reveal(part(free->picture), [this] {
+        reveal(part(free->picture.c_str()), [this] {
             ads().EnabledFunc();
-            if (allSocketsFilled(rec()))
+            if (board_.allSocketsFilled(rec()))
                 if (Clip* c = clip()) c->gotoAndStop(3);
         });
     }
@@ -130,7 +69,9 @@ void SortingBoard::tilePhase(Clip& self) {
     closeUpEntry(self);
     first_ = second_ = 0;
     swapsEnded_ = 0;
-    for (const TileRow& t : tileTable()) {
+    homeX_.assign(board_.tiles.size() + 1, 0);
+    homeY_.assign(board_.tiles.size() + 1, 0);
+    for (const TileRow& t : board_.tiles) {
         Clip* c = tile(t.number);
         if (!c) continue;
         c->gotoAndStop(t.start);
@@ -152,7 +93,7 @@ void SortingBoard::select(int t) {
 }
 
 void SortingBoard::clearSelection() {
-    for (const TileRow& t : tileTable())
+    for (const TileRow& t : board_.tiles)
         if (Clip* c = tile(t.number)) {
             c->vars["selected"] = 0;
             c->glow = false;
@@ -173,7 +114,7 @@ void SortingBoard::tileClicked(int t) {
         return;
     }
     if (second_ != 0) return;
-    if (!areNeighbours(first_, t)) {
+    if (!board_.areNeighbours(first_, t)) {
         clearSelection();
         return;
     }
@@ -215,19 +156,19 @@ void SortingBoard::swapEnded() {
     swapsEnded_ = 0;
     ads().EnabledFunc();
     // The goal is tested only here, after a swap.
-    if (accepts(goalHolds(pictures()))) solve();
+    if (accepts(board_.goalHolds(pictures()))) solve();
 }
 
 std::vector<int> SortingBoard::pictures() const {
-    std::vector<int> p(tileTable().size() + 1, 0);
-    for (const TileRow& t : tileTable())
+    std::vector<int> p(board_.tiles.size() + 1, 0);
+    for (const TileRow& t : board_.tiles)
         if (Clip* c = tile(t.number)) p[static_cast<std::size_t>(t.number)] = c->currentFrame();
     return p;
 }
 
 void SortingBoard::disarmInputs() {
     disarm(part("mc1"));
-    for (const TileRow& t : tileTable()) disarm(tile(t.number));
+    for (const TileRow& t : board_.tiles) disarm(tile(t.number));
 }
 
 }  // namespace kh::puzzle

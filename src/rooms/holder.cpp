@@ -4,6 +4,10 @@
 
 namespace kh {
 
+void RoomViewHolder::enterFrame(Clip& self, int frame) {
+    if (frame == 1) game_.ads->holderEntry(self);
+}
+
 void Ads::holderEntry(Clip& holder) {
     Clip* back = holder.child("Down_btn");
     if (!back) return;
@@ -17,7 +21,7 @@ void Ads::holderEntry(Clip& holder) {
 void Ads::holderBack(Clip& holder) {
     playSound("Button");
     if (Clip* back = holder.child("Down_btn")) back->visible = false;
-    if (RoomView* view = RoomView::of(holder.child("dor"))) view->endFun();
+    if (RoomView* view = RoomView::of(holder.child("dor"))) view->closeAndReset();
 }
 
 }  // namespace kh

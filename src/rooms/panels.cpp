@@ -2,6 +2,7 @@
 // slides up beneath it with the closer. ZoomClicked says a panel is shown.
 #include "rooms/panels.h"
 
+#include "rooms/rule_fields.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -9,24 +10,37 @@ namespace {
 
 constexpr double kPanel1Shown = 374, kPanel1Parked = 1400;
 constexpr double kPanel2Shown = 370, kPanel2Parked = 800;
+constexpr const char* kPanelName = "panel1";
+constexpr const char* kTapTarget = "mc";
+constexpr int kFirstPage = 3;  // 1 slides in, 2 is the neutral look
 
 }  // namespace
 
-const std::vector<PanelOpener>& panelOpeners() {
-    static const std::vector<PanelOpener> table{
-        {"Symbol527copy14_118", 4}, {"Symbol527copy_73", 4},     {"Symbol527_86", 5},
-        {"Symbol527copy2_436", 6},  {"Symbol527copy3_429", 7},   {"Symbol527copy20_577", 8},
-        {"Symbol527copy4_630", 9},  {"Symbol527copy6_671", 10},  {"Symbol527copy7_795", 11},
-        {"Symbol527copy9_556", 12}, {"Symbol527copy8_546", 13},  {"Symbol527copy11_566", 14},
-        {"Symbol527copy18_164", 17}, {"Symbol527copy5_693", 18}, {"Symbol527copy12_643", 19},
-        {"Symbol527copy13_181", 20}, {"Symbol527copy15_467", 21}, {"Symbol527copy19_765", 22},
-    };
-    return table;
+int readOpenerPage(const ContentLibrary& content, const ClipClass& opener) {
+    rooms::RuleFields f = rooms::RuleFields::of(opener);
+    f.onlyThese({"page"});
+    checkTapTarget(opener);
+    int page = f.number("page");
+    // panel1 is the top clip's child of that name: its frames are the pages.
+    int pages = 0;
+    for (const auto& c : topLevelClass(content).children)
+        if (c.name == kPanelName) pages = content.get(c.className).frames;
+    if (page < kFirstPage || page > pages)
+        f.fail("page", std::to_string(page) + " is not a page of " + kPanelName + " (pages " +
+                           std::to_string(kFirstPage) + ".." + std::to_string(pages) + ")");
+    return page;
+}
+
+void checkTapTarget(const ClipClass& cls) {
+    const std::string where = rooms::RuleFields::placeOf(cls);
+    bool tappable = false;
+    for (const auto& c : cls.children) tappable = tappable || c.name == kTapTarget;
+    if (!tappable) throw ContentError(where + ": no child \"" + kTapTarget + "\" to tap");
 }
 
 void Ads::panelOpen(int page) {
     if (rec().ZoomClicked) return;
-    Clip* p1 = onTop("panel1");
+    Clip* p1 = onTop(kPanelName);
     Clip* p2 = onTop("panel2");
     if (!p1 || !p2) return;
     rec().ZoomClicked = true;
@@ -45,7 +59,7 @@ void Ads::panelOpen(int page) {
 }
 
 void Ads::panelClose() {
-    Clip* p1 = onTop("panel1");
+    Clip* p1 = onTop(kPanelName);
     Clip* p2 = onTop("panel2");
     DisabledFunc();
     rec().ZoomClicked = false;
@@ -64,13 +78,13 @@ void Ads::panelClose() {
 void Ads::panelOpenerEntry(Clip& opener, int frame, int page) {
     if (frame != 1) return;
     opener.stop();
-    if (Clip* mc = opener.child("mc")) mc->onClick = [this, page](Clip&) { panelOpen(page); };
+    if (Clip* mc = opener.child(kTapTarget)) mc->onClick = [this, page](Clip&) { panelOpen(page); };
 }
 
 void Ads::panelCloserEntry(Clip& closer, int frame) {
     if (frame != 1) return;
     closer.stop();
-    if (Clip* mc = closer.child("mc")) mc->onClick = [this](Clip&) { panelClose(); };
+    if (Clip* mc = closer.child(kTapTarget)) mc->onClick = [this](Clip&) { panelClose(); };
 }
 
 }  // namespace kh

@@ -1,16 +1,19 @@
 #pragma once
-// The close-up panel openers: each shows one page of panel1.
-#include <vector>
+// The close-up panels: an opener shows one page of panel1, the closer puts
+// the panels away. In the content: "behaviour": "panel opener" with
+// "rules": {"page": 4}, and "behaviour": "panel closer" (no rules); each
+// taps through its child "mc".
+#include "platform/content.h"
 
 namespace kh {
 
-struct PanelOpener {
-    const char* className;
-    int page;  // frame of panel1
-};
+inline constexpr const char* kPanelOpenerKind = "panel opener";
+inline constexpr const char* kPanelCloserKind = "panel closer";
 
-const std::vector<PanelOpener>& panelOpeners();
-
-inline constexpr const char* kPanelCloserClass = "Symbol532_187";
+// The page (frame of panel1) an opener class shows; throws ContentError on a
+// page panel1 does not have (1 and 2 are its sliding and neutral looks).
+int readOpenerPage(const ContentLibrary& content, const ClipClass& opener);
+// An opener or closer needs its tap target "mc".
+void checkTapTarget(const ClipClass& cls);
 
 }  // namespace kh

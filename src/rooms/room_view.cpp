@@ -3,6 +3,7 @@
 // close-up a saved game was left with.
 #include "rooms/room_view.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "shell/game.h"
@@ -13,7 +14,7 @@ void RoomView::enterFrame(Clip& self, int frame) {
     self_ = self.shared_from_this();
     if (frame != 1) return;
     self.stop();
-    MoveFun1();
+    refresh();
 }
 
 Clip* RoomView::hotspot(std::int64_t k) const {
@@ -31,16 +32,20 @@ FlagList& RoomView::list() const { return game_.MyVar.MArrN(row_.number); }
 std::int64_t& RoomView::count() const { return row_.nested ? game_.MyVar.ShotCount : game_.MyVar.TopCount; }
 bool& RoomView::lock() const { return row_.nested ? game_.MyVar.ShotClip : game_.MyVar.HitClip; }
 
+namespace {
+bool isHolder(const Clip* c) { return c && c->scriptAs<RoomViewHolder>(); }
+}  // namespace
+
 Clip* RoomView::holder() const {
     Clip* v = view();
     Clip* h = v ? v->parent() : nullptr;
-    return h && h->className() == kHolderClass ? h : nullptr;
+    return isHolder(h) ? h : nullptr;
 }
 
 Clip* RoomView::outerHolder() const {
     Clip* h = holder();
     for (Clip* c = h ? h->parent() : nullptr; c; c = c->parent())
-        if (c->className() == kHolderClass) return c;
+        if (isHolder(c)) return c;
     return nullptr;
 }
 
@@ -60,19 +65,18 @@ void RoomView::report(const std::string& line) {
     if (reported_.insert(line).second) std::cerr << line << '\n';
 }
 
-void RoomView::MoveFun1() {
+void RoomView::refresh() {
     Clip* v = view();
     if (!v) return;
     for (auto& rule : row_.rules)
-        if (ruleHolds(rule, game_)) arrSpliceFun(rule.hotspot);
+        if (ruleHolds(rule, game_)) retireHotspot(rule.hotspot);
+    // Every hotspot out of play first (the content gives each its d and m:
+    // checked when the game is built); the list then brings its own back.
     for (int k = 1; k <= row_.hotspots; ++k) {
         if (Clip* d = hotspot(k)) {
             d->vars["num"] = k;
             d->gotoAndStop(2);
         }
-        if (!hotspot(k) || !closeUp(k))
-            report(v->path() + " (" + row_.className + "): no d" + std::to_string(k) + " or m" + std::to_string(k) +
-                   " in the content; hotspot " + std::to_string(k) + " cannot be offered");
     }
     const FlagList& l = list();
     std::weak_ptr<Clip> weakView = self_;
@@ -91,11 +95,10 @@ void RoomView::MoveFun1() {
         m->vars["ind"] = v->childIndex(*m);
         d->onClick = [weakView](Clip& hit) {
             if (auto view = weakView.lock())
-                if (RoomView* rv = of(view.get())) rv->m_fun1(hit);
+                if (RoomView* rv = of(view.get())) rv->hotspotTapped(hit);
         };
     }
-    if (row_.nested) ShotCountFun();
-    else TopcountFun();
+    reopenRecordedCloseUp();
 }
 
 // Opening, by a click or by the restore of a continued game.
@@ -110,26 +113,21 @@ void RoomView::open(std::int64_t k, bool restoring) {
     lock() = true;
     setArrow("Right_btn", false);
     setArrow("Left_btn", false);
-    if (row_.handlesDown) setArrow("Down_btn", false);
+    if (row_.hidesDownArrow) setArrow("Down_btn", false);
     if (row_.nested)
         if (Clip* outer = outerHolder())
             if (Clip* back = outer->child("Down_btn")) back->visible = false;
     if (Clip* h = holder())
         if (Clip* back = h->child("Down_btn")) back->visible = true;
-    setFun();
+    showOpenCloseUp();
 }
 
-void RoomView::TopcountFun() {
-    std::int64_t k = game_.MyVar.TopCount;
+void RoomView::reopenRecordedCloseUp() {
+    std::int64_t k = count();
     if (k >= 1 && list().containsFrom1(k)) open(k, true);
 }
 
-void RoomView::ShotCountFun() {
-    std::int64_t k = game_.MyVar.ShotCount;
-    if (k >= 1 && list().containsFrom1(k)) open(k, true);
-}
-
-void RoomView::m_fun1(Clip& d) {
+void RoomView::hotspotTapped(Clip& d) {
     if (lock()) return;
     open(d.var("num"), false);
 }
@@ -139,7 +137,7 @@ void RoomView::tapHotspot(std::int64_t k) {
     open(k, false);
 }
 
-void RoomView::setFun() {
+void RoomView::showOpenCloseUp() {
     Clip* v = view();
     Clip* m = mclip();
     if (!v || !m) return;
@@ -160,19 +158,19 @@ void RoomView::close(bool closeUpsToFrameOne) {
     }
     if (Clip* h = holder())
         if (Clip* back = h->child("Down_btn")) back->visible = false;
-    if (row_.handlesDown) setArrow("Down_btn", true);
+    if (row_.hidesDownArrow) setArrow("Down_btn", true);
     if (closeUpsToFrameOne)
         for (int k = 1; k <= row_.hotspots; ++k)
             if (Clip* m = closeUp(k)) m->gotoAndStop(1);
     if (Clip* m = mclip(); m && m->parent() == v) v->setChildIndex(*m, static_cast<int>(m->var("ind")));
     lock() = false;
-    MoveFun1();
+    refresh();
 }
 
-void RoomView::endFun() { close(true); }
-void RoomView::endFun1() { close(false); }
+void RoomView::closeAndReset() { close(true); }
+void RoomView::closeKeepingFrames() { close(false); }
 
-void RoomView::arrSpliceFun(std::int64_t k) {
+void RoomView::retireHotspot(std::int64_t k) {
     FlagList& l = list();
     bool inPlay = l.containsFrom1(k);
     if (!row_.clearsOnlyOnMatch || inPlay) {
@@ -187,10 +185,21 @@ void RoomView::arrSpliceFun(std::int64_t k) {
     l.removeFrom1(k);
 }
 
-void RoomView::addObjFun(std::int64_t k) {
+void RoomView::putInPlay(std::int64_t k) {
     FlagList& l = list();
     l.set(l.size(), Scalar{std::in_place_type<std::int64_t>, k});
-    MoveFun1();
+    refresh();
+}
+
+bool ruleHolds(const RetireRule& rule, const Game& game) {
+    const MyVar& v = game.MyVar;
+    auto zeroIn = [](const FlagList& l, const std::vector<int>& idx) {
+        return std::all_of(idx.begin(), idx.end(), [&](int i) { return l.zero(static_cast<std::size_t>(i)); });
+    };
+    return zeroIn(v.ObjArr, rule.objectsTaken) && zeroIn(v.BlackArr, rule.blackCleared) &&
+           zeroIn(v.WhiteArr, rule.whiteCleared) &&
+           std::all_of(rule.puzzlesDone.begin(), rule.puzzlesDone.end(),
+                       [&](int p) { return v.PuzzleArr.done(static_cast<std::size_t>(p)); });
 }
 
 }  // namespace kh

@@ -1,7 +1,8 @@
 #pragma once
 // Room views: the hotspots d1..dN of a wall (or of a close-up) and their
-// close-ups m1..mN. All twelve views share one behaviour; what differs
-// between them is a row of the table in room_views.cpp.
+// close-ups m1..mN. Every room view shares one behaviour; what differs
+// between them is a row read from the rules of its content class
+// (rooms/room_views.h).
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -25,22 +26,32 @@ struct RetireRule {
 };
 
 struct RoomViewRow {
-    int number;             // 1..12, also the hotspot list MArr<number>
-    const char* className;  // the clip class of the view
-    int hotspots;           // N
-    bool nested;            // stands inside a close-up of another view
-    bool handlesDown;       // hides the wall's Down arrow while a close-up is open
-    bool clearsOnlyOnMatch; // retiring clears the open close-up only when the hotspot was in play
-    std::vector<RetireRule> rules;  // tested in order at every refresh
+    int number = 0;               // 1..N, also the hotspot list MArr<number>
+    std::string className;        // the clip class of the view
+    std::string source;           // the content file that gives it
+    int hotspots = 0;             // d1..dN, m1..mN
+    std::vector<int> inPlayAtStart;  // MArr<number> in a new game
+    bool nested = false;          // stands inside a close-up of another view
+    bool hidesDownArrow = false;  // hides the wall's Down arrow while a close-up is open
+    bool clearsOnlyOnMatch = false;  // retiring clears the open close-up only when the hotspot was in play
+    std::vector<RetireRule> rules;   // tested in order at every refresh
 };
 
-const std::vector<RoomViewRow>& roomViewTable();
-const RoomViewRow* roomViewRow(const std::string& className);
 bool ruleHolds(const RetireRule& rule, const Game& game);
 
-// The clip class of every holder: a view ("dor") and its back button
-// ("Down_btn").
-inline constexpr const char* kHolderClass = "Symbol102_539";
+// The kinds the rooms' content classes name.
+inline constexpr const char* kRoomViewKind = "room view";
+inline constexpr const char* kHolderKind = "room view holder";  // a view ("dor") and its back button ("Down_btn")
+
+// The script of a holder: its kind, so that a view finds the holder it stands in.
+class RoomViewHolder : public ClipScript {
+public:
+    explicit RoomViewHolder(Game& game) : game_(game) {}
+    void enterFrame(Clip& self, int frame) override;
+
+private:
+    Game& game_;
+};
 
 class RoomView : public ClipScript {
 public:
@@ -49,23 +60,23 @@ public:
     void enterFrame(Clip& self, int frame) override;
 
     // Refresh: retire rules, hotspots wired from the list, open close-up restored.
-    void MoveFun1();
-    void TopcountFun();
-    void ShotCountFun();
+    void refresh();
+    // The close-up the record says is open (TopCount, ShotCount when nested), if still in play.
+    void reopenRecordedCloseUp();
     // Click on a hotspot in play.
-    void m_fun1(Clip& hotspot);
+    void hotspotTapped(Clip& hotspot);
     // What a tap on hotspot k does: opens its close-up if k is in play and no
     // close-up is open. For clips lying over a hotspot (a closed puzzle on the wall).
     void tapHotspot(std::int64_t k);
     // mclip to the front of the view, open.
-    void setFun();
+    void showOpenCloseUp();
     // Back button: close, every close-up back to frame 1.
-    void endFun();
+    void closeAndReset();
     // Close, leaving every close-up on the frame it shows.
-    void endFun1();
+    void closeKeepingFrames();
     // Hotspot k leaves play / enters play.
-    void arrSpliceFun(std::int64_t k);
-    void addObjFun(std::int64_t k);
+    void retireHotspot(std::int64_t k);
+    void putInPlay(std::int64_t k);
 
     const RoomViewRow& row() const { return row_; }
     Clip* view() const { return self_.lock().get(); }
@@ -74,7 +85,7 @@ public:
     Clip* hotspot(std::int64_t k) const;
     Clip* closeUp(std::int64_t k) const;
     FlagList& list() const;
-    Clip* holder() const;       // the holder this view stands in
+    Clip* holder() const;       // the holder this view stands in (its parent, of the holder kind)
     Clip* outerHolder() const;  // nested views: the holder of the view around it
 
     // The room view of a clip, if that clip is one.

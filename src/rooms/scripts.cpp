@@ -1,21 +1,61 @@
-// Clip classes of the rooms: room views, holders, panel openers and closer.
-#include "rooms/room_view.h"
+// The kinds of the rooms' content classes: room views, their holders, the
+// panel openers and the closer. Every room view is read here once, when the
+// game is built: the record's hotspot lists start from them, and each view
+// class gets its row. The wall graph is checked here too.
+#include <memory>
+
 #include "rooms/panels.h"
+#include "rooms/room_views.h"
+#include "rooms/rule_fields.h"
+#include "rooms/wall_graph.h"
 #include "shell/game.h"
 
 namespace kh {
+namespace {
+
+void takesNoRules(const ClipClass& cls) {
+    if (cls.rules) throw ContentError(rooms::RuleFields::placeOf(cls) + ": takes no \"rules\"");
+}
+
+void needsChildren(const ClipClass& cls, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        bool found = false;
+        for (const auto& c : cls.children) found = found || c.name == n;
+        if (!found) throw ContentError(rooms::RuleFields::placeOf(cls) + ": no child \"" + n + "\"");
+    }
+}
+
+}  // namespace
 
 void registerRoomScripts(Game& game) {
-    game.registerRows<RoomView>(roomViewTable());
-    game.registerScript(kHolderClass, [&game](Clip& holder, int frame) {
-        if (frame == 1) game.ads->holderEntry(holder);
+    const ContentLibrary& content = game.scene.content();
+    (void)WallGraph(content);  // checked at start; read again at each wall entry
+    auto views = std::make_shared<const RoomViewCatalogue>(content);
+    game.MyVar.useHotspotLists(views->startingLists());
+
+    game.behaviours.define(kRoomViewKind, [views](Game& g, const ClipClass& cls) -> ScriptFactory {
+        const RoomViewRow* row = views->find(cls.name);  // every class of the kind is in the catalogue
+        return [&g, row, views] { return std::make_unique<RoomView>(g, *row); };
     });
-    for (auto& opener : panelOpeners()) {
-        int page = opener.page;
-        game.registerScript(opener.className,
-                            [&game, page](Clip& c, int frame) { game.ads->panelOpenerEntry(c, frame, page); });
-    }
-    game.registerScript(kPanelCloserClass, [&game](Clip& c, int frame) { game.ads->panelCloserEntry(c, frame); });
+    game.behaviours.define(kHolderKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+        takesNoRules(cls);
+        needsChildren(cls, {"dor", "Down_btn"});
+        return [&g] { return std::make_unique<RoomViewHolder>(g); };
+    });
+    game.behaviours.define(kPanelOpenerKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+        int page = readOpenerPage(g.scene.content(), cls);
+        return [&g, page] {
+            return std::make_unique<FrameScript>(
+                [&g, page](Clip& c, int frame) { g.ads->panelOpenerEntry(c, frame, page); });
+        };
+    });
+    game.behaviours.define(kPanelCloserKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+        takesNoRules(cls);
+        checkTapTarget(cls);
+        return [&g] {
+            return std::make_unique<FrameScript>([&g](Clip& c, int frame) { g.ads->panelCloserEntry(c, frame); });
+        };
+    });
 }
 
 }  // namespace kh

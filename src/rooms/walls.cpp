@@ -1,53 +1,24 @@
-// The walls: entry actions of the room frames and the three arrows.
-#include <array>
-#include <optional>
-
+// The walls: entry actions of the room frames and the three arrows. Where
+// each arrow leads, and what each wall records, is the content's wall graph
+// (rooms/wall_graph.h).
+#include "rooms/wall_graph.h"
 #include "shell/game.h"
 
 namespace kh {
-namespace {
-
-struct WallRow {
-    int frame;
-    std::optional<const char*> right, left, down;  // targets of the arrows the wall offers
-    bool writesZoomCount;
-    bool recordsFrame;  // lastFrame, and the store's lastFrame entry
-    bool runsSetup;     // the first-entry steps
-};
-
-// Frame 14 has no entry action at all and is not in the table.
-constexpr std::array<WallRow, 10> kWalls{{
-    {4, "f1", std::nullopt, std::nullopt, true, true, true},
-    {5, "f2", "main", "f5", false, true, true},
-    {6, "f4", "f1", "f3", true, true, true},
-    {7, "f4", "f2", std::nullopt, true, true, true},
-    {8, "f5", "f2", std::nullopt, true, true, true},
-    {9, "f6", "f1", std::nullopt, true, true, true},
-    {10, "f7", "main", std::nullopt, true, true, true},
-    {11, "f8", "main", std::nullopt, true, true, true},
-    {12, "f10", "f5", std::nullopt, true, true, true},
-    {13, "f9", "f8", std::nullopt, true, false, false},
-}};
-
-const WallRow* rowFor(int frame) {
-    for (auto& r : kWalls)
-        if (r.frame == frame) return &r;
-    return nullptr;
-}
-
-}  // namespace
 
 void Ads::wallEntry(int frame) {
-    const WallRow* row = rowFor(frame);
+    // Read again at each entry: a few rows, checked when the game was built.
+    const WallGraph walls(game().scene.content());
+    const WallRow* row = walls.atFrame(frame);
     if (!row) return;
     top().stop();
-    if (frame == 4) {
+    if (row->startWall) {
         prepareHintButton();
         coomonfunscalls();
     }
     struct Arrow {
         const char* name;
-        std::optional<const char*> target;
+        const std::optional<std::string>& target;
         std::string* field;
         void (Ads::*handler)();
     };

@@ -58,11 +58,11 @@ void registerClockScripts(Game& game) {
     // The displays show where a continued game stands from its first
     // showing. A fresh countdown stays blank until its first tick: 300 is
     // never shown.
-    game.registerScript("ClockDisplay", [&game](Clip& display, int frame) {
+    game.defineBehaviour("clock display", [&game](Clip& display, int frame) {
         if (frame != 1) return;
         if (Clip* t = display.child("timer_txt")) t->text = clockText(game.ads->timerunss);
     });
-    game.registerScript("CountdownText", [&game](Clip& text, int frame) {
+    game.defineBehaviour("countdown text", [&game](Clip& text, int frame) {
         if (frame != 1) return;
         const std::int64_t left = game.ads->timeCnt;
         text.text = left > 0 && left < 300 ? std::to_string(left) : "";

@@ -24,8 +24,8 @@ constexpr int kAskFinalAdvert = 37;
 constexpr int kAnimationEnd = 48;
 
 // "12 / 17": the locks of the house solved so far.
-std::string locksSolvedText(const MyVar& rec) {
-    const int locks = static_cast<int>(puzzle::catalogue().size());
+std::string locksSolvedText(const MyVar& rec, const ContentLibrary& content) {
+    const int locks = static_cast<int>(puzzle::puzzles(content).size());
     int solved = 0;
     for (int p = 1; p <= locks; ++p)
         if (rec.PuzzleArr.done(static_cast<std::size_t>(p))) ++solved;
@@ -42,7 +42,7 @@ void Ads::endSequenceEntry(Clip& door, int frame) {
     } else if (frame == 2) {
         door.stop();
     } else if (frame == kDoorOpen) {
-        if (RoomView* view = RoomView::of(door.parent())) view->endFun1();
+        if (RoomView* view = RoomView::of(door.parent())) view->closeKeepingFrames();
         for (const char* arrow : {"Right_btn", "Left_btn", "Down_btn"})
             if (Clip* a = onTop(arrow)) a->visible = false;
     } else if (frame == kOverlayStarts) {
@@ -108,7 +108,7 @@ void Ads::finalPageEntry() {
     stopCountdownTick();
     if (Clip* total = onTop("total_txt")) total->text = std::to_string(score);
     if (Clip* played = onTop("played_txt")) played->text = clockText(timerunss);
-    if (Clip* locks = onTop("locks_txt")) locks->text = locksSolvedText(rec());
+    if (Clip* locks = onTop("locks_txt")) locks->text = locksSolvedText(rec(), game_.scene.content());
     if (Clip* again = onTop("again_btn")) again->onPress = [this](Clip&) { playNow(); };
 }
 
@@ -128,9 +128,9 @@ void Ads::playNow() {
 }
 
 void registerEndGameScripts(Game& game) {
-    game.registerScript("EndSequenceClip", [&game](Clip& door, int frame) { game.ads->endSequenceEntry(door, frame); });
-    game.registerScript("EndOverlay", [&game](Clip& overlay, int frame) { game.ads->endOverlayEntry(overlay, frame); });
-    game.registerScript("EndOverlayAnimation", [&game](Clip& anim, int frame) { game.ads->endAnimationEntry(anim, frame); });
+    game.defineBehaviour("front door opening", [&game](Clip& door, int frame) { game.ads->endSequenceEntry(door, frame); });
+    game.defineBehaviour("end overlay", [&game](Clip& overlay, int frame) { game.ads->endOverlayEntry(overlay, frame); });
+    game.defineBehaviour("end overlay animation", [&game](Clip& anim, int frame) { game.ads->endAnimationEntry(anim, frame); });
 }
 
 }  // namespace kh

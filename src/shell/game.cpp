@@ -2,8 +2,23 @@
 
 namespace kh {
 
+const ClipClass& topLevelClass(const ContentLibrary& content) {
+    const ClipClass* found = nullptr;
+    for (const auto& [name, cls] : content.classes()) {
+        if (cls.behaviour != kTopLevelKind) continue;
+        if (found)
+            throw ContentError(found->source + ": class " + found->name + " and " + cls.source + ": class " + name +
+                               ": two classes are the \"" + kTopLevelKind + "\"; the game starts from one");
+        found = &cls;
+    }
+    if (!found)
+        throw ContentError(std::string("content: no class is the \"") + kTopLevelKind +
+                           "\" (\"behaviour\": \"" + kTopLevelKind + "\"); the game has nothing to start from");
+    return *found;
+}
+
 Game::Game(const ContentLibrary& content, Services s, Scheduler& clock, GameSettings st)
-    : services(s), settings(std::move(st)), scheduler(clock), scene(content) {
+    : services(s), settings(std::move(st)), scheduler(clock), scene(content), topClass_(&topLevelClass(content)) {
     registerShellScripts(*this);
     registerInventoryScripts(*this);
     registerRoomScripts(*this);
@@ -26,20 +41,21 @@ Game::~Game() {
 
 void Game::start() {
     ads = std::make_unique<Ads>(*this);
-    scene.start(kTopClass, kTopName);
+    scene.start(topClass_->name, kTopName);
 }
 
 void Game::activate() {
-    if (lifecycle.onActivate) lifecycle.onActivate();
-    if (lifecycle.onResume) lifecycle.onResume();
+    if (!running()) return;
+    ads->handleActivate();
+    ads->onResume();
 }
 
 void Game::deactivate() {
-    if (lifecycle.onDeactivate) lifecycle.onDeactivate();
+    if (running()) ads->handleDeactivate();
 }
 
 void Game::key(HardwareKey k) {
-    if (lifecycle.onKey) lifecycle.onKey(k);
+    if (running()) ads->handleKeys(k);
 }
 
 void Game::defineBehaviour(const std::string& kind, FrameScript::Fn fn) {

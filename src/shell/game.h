@@ -50,9 +50,14 @@ private:
     Fn fn_;
 };
 
+// The kind of the one class the game starts from: the top-level clip, whose
+// frames are the screens and the walls of the house.
+inline constexpr const char* kTopLevelKind = "top level";
+// That class; a ContentError (one line) unless exactly one class is of the kind.
+const ClipClass& topLevelClass(const ContentLibrary& content);
+
 class Game {
 public:
-    static constexpr const char* kTopClass = "MainTimeline";
     static constexpr const char* kTopName = "root";
 
     // The scheduler is the game's clock; the front-end owns it so that
@@ -62,10 +67,13 @@ public:
 
     // Builds the top-level clip and shows the loader.
     void start();
+    // The class of the top-level clip (its kind is kTopLevelKind).
+    const ClipClass& topClass() const { return *topClass_; }
     // Moves game time on: timers, tweens and frames.
     void advance(std::int64_t ms) { scheduler.advance(ms); }
 
-    // Reports from the front-end.
+    // Reports from the front-end. They reach the controller once the loader
+    // has shown (start()); before that there is nothing to pause, save or quit.
     void activate();
     void deactivate();
     void key(HardwareKey k);
@@ -99,12 +107,6 @@ public:
         }
     }
 
-    // Handlers the controller registers on the loader's entry.
-    struct Lifecycle {
-        std::function<void()> onActivate, onResume, onDeactivate;
-        std::function<void(HardwareKey)> onKey;
-    } lifecycle;
-
     Services services;
     GameSettings settings;
     Scheduler& scheduler;
@@ -113,6 +115,9 @@ public:
     std::unique_ptr<Ads> ads;
 
 private:
+    bool running() const { return ads && scene.started(); }
+
+    const ClipClass* topClass_;
     int framesSincePoll_ = 0;
 };
 

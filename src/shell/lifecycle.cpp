@@ -126,7 +126,7 @@ bool Ads::endOverlayAnimationRunning() const {
 void registerLifecycleScripts(Game& game) {
     // The exit dialog starts hidden above the stage; its buttons are armed
     // only while it is open.
-    game.registerScript("ExitDialog", [](Clip& dialog, int frame) {
+    game.defineBehaviour("exit dialog", [](Clip& dialog, int frame) {
         if (frame != 1) return;
         dialog.stop();
         dialog.ignoresInputBlock = true;

@@ -88,7 +88,7 @@ void Ads::prepareHintButton() {
 
 void registerMenuScripts(Game& game) {
     // Music and effects switches.
-    game.registerScript("SoundSettings", [&game](Clip& settings, int frame) {
+    game.defineBehaviour("sound settings", [&game](Clip& settings, int frame) {
         if (frame != 1) return;
         settings.stop();
         Ads& ads = *game.ads;
@@ -118,13 +118,13 @@ void registerMenuScripts(Game& game) {
             };
         }
     });
-    game.registerScript("SoundSwitch", [](Clip& sw, int) { sw.stop(); });
-    game.registerScript("MenuCloseButton", [&game](Clip& btn, int frame) {
+    game.defineBehaviour("sound switch", [](Clip& sw, int) { sw.stop(); });
+    game.defineBehaviour("menu close button", [&game](Clip& btn, int frame) {
         if (frame == 1) btn.onClick = [&game](Clip&) { game.ads->menuTween(); };
     });
     // The hint offer: yes opens the hint page, no goes back to the game.
     // A second press while the first is handled does nothing.
-    game.registerScript("HintOffer", [&game](Clip& offer, int frame) {
+    game.defineBehaviour("hint offer", [&game](Clip& offer, int frame) {
         if (frame != 1) return;
         if (Clip* yes = offer.child("vid_Btn")) {
             yes->onClick = [&game](Clip&) {
@@ -141,10 +141,10 @@ void registerMenuScripts(Game& game) {
             };
         }
     });
-    game.registerScript("PrivacyLink", [&game](Clip& link, int frame) {
+    game.defineBehaviour("privacy link", [&game](Clip& link, int frame) {
         if (frame == 1) link.onPress = [&game](Clip&) { game.services.urls.open(game.settings.privacyUrl); };
     });
-    game.registerScript("QuitNotice", [&game](Clip& notice, int frame) {
+    game.defineBehaviour("quit notice", [&game](Clip& notice, int frame) {
         if (frame != 1) return;
         if (Clip* ok = notice.child("okBtn")) ok->onClick = [&game](Clip&) { game.services.host.quit(); };
     });

@@ -1,6 +1,6 @@
 #pragma once
-// Clip classes of the shell's overlays, one registration per file;
-// registerShellScripts runs them all.
+// The kinds of thing the shell runs (the content's classes name them with
+// "behaviour"), defined file by file; registerShellScripts runs them all.
 namespace kh {
 
 class Game;

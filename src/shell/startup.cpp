@@ -48,11 +48,6 @@ void Ads::loaderEntry() {
     Rstr.clear();
     Tstr.clear();
     Dstr.clear();
-
-    game_.lifecycle.onResume = [this] { onResume(); };
-    game_.lifecycle.onActivate = [this] { handleActivate(); };
-    game_.lifecycle.onDeactivate = [this] { handleDeactivate(); };
-    game_.lifecycle.onKey = [this](HardwareKey k) { handleKeys(k); };
 }
 
 void Ads::loaderAnimationFrame(Clip& loader, int frame) {
@@ -144,11 +139,11 @@ void Ads::coomonfunscalls() {
     prepareHintButton();
 }
 
-// Clip classes of the start-up screens and the input-handling overlays.
+// The kinds of the start-up screens and of the overlays that switch input.
 void registerShellScripts(Game& game) {
-    game.registerScript(Game::kTopClass, [&game](Clip& top, int frame) { game.ads->enterTopFrame(top, frame); });
-    game.registerScript("LoaderAnimation", [&game](Clip& c, int frame) { game.ads->loaderAnimationFrame(c, frame); });
-    game.registerScript("ExitDialogTrigger", [&game](Clip& c, int frame) { game.ads->exitTriggerFrame(c, frame); });
+    game.defineBehaviour(kTopLevelKind, [&game](Clip& top, int frame) { game.ads->enterTopFrame(top, frame); });
+    game.defineBehaviour("loader animation", [&game](Clip& c, int frame) { game.ads->loaderAnimationFrame(c, frame); });
+    game.defineBehaviour("exit dialog trigger", [&game](Clip& c, int frame) { game.ads->exitTriggerFrame(c, frame); });
     registerClockScripts(game);
     registerLifecycleScripts(game);
     registerMenuScripts(game);
@@ -156,16 +151,15 @@ void registerShellScripts(Game& game) {
     registerAdvertScripts(game);
     registerConnectivityScripts(game);
 
-    // Pass-through overlay: presses reach what lies beneath it.
-    game.registerScript("Symbol168_418", [](Clip& c, int frame) {
+    // Presses reach what lies beneath it.
+    game.defineBehaviour("pass-through overlay", [](Clip& c, int frame) {
         if (frame == 1) c.mouseEnabled = c.mouseChildren = false;
     });
-    // Touchable overlay.
-    game.registerScript("darf_440_390", [](Clip& c, int frame) {
+    game.defineBehaviour("touchable overlay", [](Clip& c, int frame) {
         if (frame == 1) c.mouseEnabled = c.mouseChildren = true;
     });
-    // Input-blocking animation: its owner plays it from frame 2.
-    game.registerScript("darf_449_387", [&game](Clip& c, int frame) {
+    // Its owner plays it from frame 2: input is blocked from there to frame 9.
+    game.defineBehaviour("input-blocking animation", [&game](Clip& c, int frame) {
         if (frame == 1) {
             c.mouseEnabled = false;
             c.stop();
@@ -177,8 +171,8 @@ void registerShellScripts(Game& game) {
             c.stop();
         }
     });
-    // Input-release animation: its owner blocks input and plays it from frame 2.
-    game.registerScript("Symbol4copy33_665", [&game](Clip& c, int frame) {
+    // Its owner blocks input and plays it from frame 2; frame 9 releases it.
+    game.defineBehaviour("input-release animation", [&game](Clip& c, int frame) {
         if (frame == 1 || frame == 10) c.stop();
         else if (frame == 9) game.ads->EnabledFunc();
     });

@@ -26,14 +26,7 @@ void MyVar::reset_fun() {
     openArr = FlagList::counting(26);
     PuzzleArr = FlagList::countingTexts(17);
 
-    MArr = {
-        FlagList::ofInts({1, 2, 4, 5, 6, 7}),       FlagList::ofInts({1, 2, 3, 4}),
-        FlagList::ofInts({1}),                      FlagList::ofInts({1, 2, 3, 4}),
-        FlagList::ofInts({1, 2, 3, 4, 5}),          FlagList::ofInts({1, 2, 3, 4}),
-        FlagList::ofInts({2, 3, 4, 5, 6}),          FlagList::ofInts({1, 2, 3, 4, 5, 6, 7, 8}),
-        FlagList::ofInts({1, 2, 3, 4, 5, 6, 7}),    FlagList::ofInts({1, 2}),
-        FlagList::ofInts({1, 2}),                   FlagList::ofInts({1, 2, 3}),
-    };
+    MArr = hotspotListsAtStart_;
 
     BlackArr = FlagList::filled(16, 1);
     WhiteArr = FlagList::filled(16, 1);
@@ -44,6 +37,11 @@ void MyVar::reset_fun() {
 
     KNArr = FlagList::filled(12, 1);
     JoinArr = FlagList::counting(5);
+}
+
+void MyVar::useHotspotLists(std::vector<FlagList> atStart) {
+    hotspotListsAtStart_ = std::move(atStart);
+    MArr = hotspotListsAtStart_;
 }
 
 std::vector<MyVar::Field> MyVar::fields() {
@@ -60,9 +58,8 @@ std::vector<MyVar::Field> MyVar::fields() {
         {"HitArr", &HitArr, true},            {"openArr", &openArr, true},
         {"PuzzleArr", &PuzzleArr, true},
     };
-    static const char* const kMArrNames[12] = {"MArr1", "MArr2", "MArr3", "MArr4",  "MArr5",  "MArr6",
-                                               "MArr7", "MArr8", "MArr9", "MArr10", "MArr11", "MArr12"};
-    for (int i = 0; i < 12; ++i) f.push_back({kMArrNames[i], &MArr[static_cast<std::size_t>(i)], true});
+    // Saved as MArr1..MArrN, the names saves have always used.
+    for (std::size_t i = 0; i < MArr.size(); ++i) f.push_back({"MArr" + std::to_string(i + 1), &MArr[i], true});
     f.insert(f.end(), {
                           {"BlackArr", &BlackArr, true},     {"WhiteArr", &WhiteArr, true},
                           {"SilverArr", &SilverArr, true},   {"ScrewArr", &ScrewArr, true},

@@ -2,7 +2,6 @@
 // The one record of the game: what has been taken, used, opened and solved,
 // the inventory, which close-up is open, and a few flags that live only while
 // the app runs. Fields are read and written by name from everywhere.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -18,6 +17,11 @@ public:
 
     // Back to the defaults, with fresh lists.
     void reset_fun();
+
+    // The hotspot lists MArr1..MArrN as a new game has them, one per room
+    // view of the content (the game gives them when it is built; a record
+    // made without content has none). Sets them now and at every reset.
+    void useHotspotLists(std::vector<FlagList> atStart);
 
     // Run-time flags (never saved).
     bool yes_Clicked = false;
@@ -44,7 +48,7 @@ public:
 
     // World progress.
     FlagList ObjArr, HitArr, openArr, PuzzleArr;
-    std::array<FlagList, 12> MArr;  // MArr[0] is MArr1 ... MArr[11] is MArr12
+    std::vector<FlagList> MArr;  // the hotspot lists: MArr[0] is MArr1 ... MArr[N-1] is MArrN
     FlagList& MArrN(int n) { return MArr.at(static_cast<std::size_t>(n - 1)); }
 
     // Counted items.
@@ -57,7 +61,7 @@ public:
     // Every field by its name, for saving, loading and dumps.
     using FieldPtr = std::variant<bool*, std::int64_t*, std::string*, std::vector<std::int64_t>*, FlagList*>;
     struct Field {
-        const char* name;
+        std::string name;
         FieldPtr ptr;
         bool saved;
     };
@@ -67,6 +71,9 @@ public:
     int indexInArray(std::int64_t id) const;
     // Removes the item from the inventory if held; the later items move up.
     bool removeFromArray(std::int64_t id);
+
+private:
+    std::vector<FlagList> hotspotListsAtStart_;
 };
 
 }  // namespace kh

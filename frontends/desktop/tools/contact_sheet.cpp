@@ -3,13 +3,16 @@
 // size, with a caption (the script's latest comment and its last command).
 // The pictures are packed twelve to a sheet.
 //   keyhole_contact_sheet [--out DIR] [--match WORDS] SCRIPT...
-// A script whose first line is "# os: NAME" plays as on that system.
+// A script whose first line is "# os: NAME" plays as on that system. Its
+// expect lines are checked (a mismatch stops it) but make no picture.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <SDL.h>
@@ -18,6 +21,7 @@
 #include "desktop/renderer.h"
 #include "headless/session.h"
 #include "platform/sim_ads.h"
+#include "script/script_line.h"
 
 namespace {
 
@@ -96,6 +100,26 @@ bool matches(const std::string& caption, const std::string& words) {
     return a.find(b) != std::string::npos;
 }
 
+// Commands that change nothing on the screen (expect, dump, tree, display):
+// they are neither captions nor pictures.
+bool onlyLooks(const script::Command& c) {
+    return std::holds_alternative<script::Expect>(c) || std::holds_alternative<script::Dump>(c) ||
+           std::holds_alternative<script::Tree>(c) || std::holds_alternative<script::Display>(c);
+}
+
+// The first line from i on that is not a command that only looks ("" at the end).
+std::string nextActingLine(const std::vector<std::string>& lines, std::size_t i) {
+    for (; i < lines.size(); ++i) {
+        try {
+            auto c = script::parseLine(lines[i]);
+            if (c && onlyLooks(*c)) continue;
+        } catch (const ScriptError&) {
+        }
+        return lines[i];
+    }
+    return "";
+}
+
 int play(const std::string& path, Sheets& sheets, const std::string& font, const std::string& match) {
     std::ifstream in(path);
     if (!in) {
@@ -139,20 +163,22 @@ int play(const std::string& path, Sheets& sheets, const std::string& font, const
             continue;
         }
         inComment = false;
-        if (trim(line).empty()) continue;
+        std::optional<script::Command> command;
         try {
-            if (!session.command(line, sink)) break;
+            command = script::parseLine(line);
+            if (command && !session.play(*command, sink)) break;
         } catch (const std::exception& e) {
             std::cerr << path << ": line " << i + 1 << ": " << e.what() << "\n";
             return 2;
         }
-        if (line.rfind("wait", 0) == 0) {
+        if (!command || onlyLooks(*command)) continue;
+        if (std::holds_alternative<script::Wait>(*command)) {
             shoot();
         } else {
             last = trim(line);
             // After a run of the same tap (a dial turned to its number), the
             // screen that run leads to: puzzle faces show between their waits.
-            std::string next = i + 1 < lines.size() ? trim(lines[i + 1]) : "";
+            std::string next = trim(nextActingLine(lines, i + 1));
             if (next != last && next.rfind("wait", 0) != 0) shoot();
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/sqlite_store.h"
+#include "system/sqlite_store.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

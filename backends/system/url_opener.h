@@ -10,6 +10,7 @@
 
 #include "platform/hint_page.h"
 #include "platform/services.h"
+#include "platform/web_address.h"
 
 namespace kh {
 
@@ -40,7 +41,5 @@ private:
     bool missingReported_ = false;
     std::vector<pid_t> children_;
 };
-
-bool isWebAddress(const std::string& url);
 
 }  // namespace kh

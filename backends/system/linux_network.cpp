@@ -1,4 +1,4 @@
-#include "platform/linux_network.h"
+#include "system/linux_network.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
