@@ -1,25 +1,71 @@
-// Serves the built page on 127.0.0.1 only.
+// Serves the built site on 127.0.0.1 only, as a static host should: each
+// file with its content type, the build's brotli (.br) or gzip (.gz) copy
+// when the browser accepts it, and cache headers that make the browser ask
+// again each time (an unchanged file costs a 304), so a new build's service
+// worker and files are seen on the next start.
 //   node frontends/web/serve.mjs [SITE_DIR] [PORT]   (PORT 0: any free port)
 // Prints "Keyhole is at http://127.0.0.1:PORT/" once it listens.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { resolve, extname, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const TYPES = {
+export const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".png": "image/png",
   ".svg": "image/svg+xml",
+  ".ico": "image/x-icon",
+  ".txt": "text/plain; charset=utf-8",
 };
+
+// The encodings the build writes, best first: [Accept-Encoding token, suffix].
+const ENCODINGS = [["br", ".br"], ["gzip", ".gz"]];
+
+function accepted(header) {
+  const ok = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => /^\s*q=([\d.]+)/.exec(p)).find(Boolean);
+    if (name && !(q && Number(q[1]) === 0)) ok.add(name);
+  }
+  return ok;
+}
+
+// The file to send for a request: the compressed copy the browser accepts
+// when the build wrote one, else the file itself. The smallest wins (a PNG
+// gains nothing); a copy older than its file (the file changed since the
+// site was packed) is passed over.
+async function representation(file, acceptEncoding) {
+  const s = await stat(file);
+  if (!s.isFile()) throw new Error("not a file");
+  let best = { path: file, encoding: null, stat: s };
+  const ok = accepted(acceptEncoding);
+  for (const [name, suffix] of ENCODINGS) {
+    if (!ok.has(name)) continue;
+    try {
+      const c = await stat(file + suffix);
+      if (c.isFile() && c.mtimeMs >= s.mtimeMs && c.size < best.stat.size) best = { path: file + suffix, encoding: name, stat: c };
+    } catch {
+      // not written for this file
+    }
+  }
+  return best;
+}
 
 // Resolves with { server, url }.
 export function serve(siteDir, port = 0) {
   const root = resolve(siteDir);
   const server = createServer(async (req, res) => {
+    if (req.method !== "GET" && req.method !== "HEAD") {
+      res.writeHead(405, { Allow: "GET, HEAD" }).end();
+      return;
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
@@ -35,8 +81,24 @@ export function serve(siteDir, port = 0) {
       return;
     }
     try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
+      const r = await representation(file, req.headers["accept-encoding"]);
+      const etag = `"${r.stat.size.toString(36)}-${Math.floor(r.stat.mtimeMs).toString(36)}${r.encoding ? "-" + r.encoding : ""}"`;
+      const headers = {
+        "Content-Type": TYPES[extname(file)] || "application/octet-stream",
+        // Kept, but asked for again each time: an update is never missed.
+        "Cache-Control": "no-cache",
+        ETag: etag,
+        Vary: "Accept-Encoding",
+        "X-Content-Type-Options": "nosniff",
+      };
+      if (r.encoding) headers["Content-Encoding"] = r.encoding;
+      if (req.headers["if-none-match"] === etag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      const body = req.method === "HEAD" ? null : await readFile(r.path);
+      headers["Content-Length"] = r.stat.size;
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end("not found");

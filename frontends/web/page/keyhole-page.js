@@ -2,7 +2,10 @@
 // The browser page of Keyhole: it runs the game module (keyhole.js), moves its
 // clock on with requestAnimationFrame, draws the display list on a canvas that
 // fills the window, and passes the player's input and the page's lifecycle to
-// the game. ?speed=X runs game time X times faster (tests).
+// the game. On a phone it behaves as an installed app: the first tap asks for
+// full screen in landscape, held upright the game holds behind a "turn your
+// phone" screen, and a service worker keeps the whole game for playing
+// offline. ?speed=X runs game time X times faster (tests).
 (function () {
   const STAGE_W = 800;
   const STAGE_H = 480;
@@ -19,6 +22,9 @@
   let carry = 0;       // the part of a millisecond not yet given to the game
   let over = false;
   let pointerId = null;
+  let holding = null;  // the game is held (page hidden, or phone upright); null before the first look
+  let played = false;  // the player has pressed something since the page loaded
+  const upright = matchMedia("(orientation: portrait)");  // as the turn screen's CSS
   const sound = keyholeSound(() => K);
 
   function say(text) {
@@ -46,16 +52,85 @@
     },
   };
 
-  // The canvas matches the window in device pixels.
+  // ------------------------------------------------- held as a phone app
+
+  // The first tap asks for full screen and a landscape lock, where the
+  // browser allows it (a tap's release is what lets a page ask; a mouse's
+  // click does not ask: the window is the player's to size).
+  const phone = { asked: false, fullScreen: false, locked: false };
+  function holdAsPhoneApp(e) {
+    if (phone.asked || e.pointerType !== "touch") return;
+    phone.asked = true;
+    const lock = () => {
+      const o = window.screen.orientation;
+      if (o && o.lock) o.lock("landscape").then(() => { phone.locked = true; }, () => {});
+    };
+    const root = document.documentElement;
+    if (document.fullscreenElement || !root.requestFullscreen) return lock();
+    root.requestFullscreen({ navigationUI: "hide" }).then(() => {
+      phone.fullScreen = true;
+      lock();
+    }, () => lock());  // refused (an installed app is full screen already): the lock may still be had
+  }
+
+  // The game holds when the page is hidden or the phone is upright (the
+  // turn screen covers the stage), as an app sent to the background: it
+  // pauses and saves; it goes on once shown and turned back.
+  function hold() {
+    if (over || !K) return;
+    const held = document.hidden || upright.matches;
+    if (held === holding) return;
+    holding = held;
+    if (held) {
+      K.deactivate();
+    } else {
+      last = null;
+      K.activate();
+    }
+    sound.pause(held);
+    screen.apply();
+  }
+
+  // The canvas matches its place on the page in device pixels, so pictures
+  // and words are drawn at the screen's own resolution; no words are drawn
+  // smaller than 11 CSS pixels high, however small the window.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(window.innerWidth * ratio));
-    const h = Math.max(1, Math.round(window.innerHeight * ratio));
+    const r = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(r.width * ratio));
+    const h = Math.max(1, Math.round(r.height * ratio));
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
     }
+    painter.setSmallestText(11 * (h / Math.max(r.height, 1)));
     painter.draw(items);
+  }
+
+  // ------------------------------------------------------ kept offline
+
+  // The service worker keeps every file of this version; a newer version,
+  // once wholly kept, takes over at the next start, or at once (the page
+  // reloads) while nothing has been played yet.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const workers = navigator.serviceWorker;
+    let takingOver = false;
+    workers.addEventListener("controllerchange", () => { if (takingOver) location.reload(); });
+    const offer = (worker) => {
+      if (!worker || !workers.controller || played || takingOver) return;
+      takingOver = true;
+      worker.postMessage("take-over");
+    };
+    // A worker being installed (here, or found by the browser's own look) is offered once it has kept its version whole.
+    const track = (w) => { if (w) w.addEventListener("statechange", () => { if (w.state === "installed") offer(w); }); };
+    workers.register("service-worker.js").then((reg) => {
+      offer(reg.waiting);
+      track(reg.installing);
+      reg.addEventListener("updatefound", () => track(reg.installing));
+      // Each start looks for a new version at once (the browser's own look may come much later).
+      if (workers.controller && !reg.installing && !reg.waiting) reg.update().catch(() => {});  // offline: next time
+    }, (e) => console.warn("keyhole: the game cannot be kept for playing offline: " + e.message));
   }
 
   // ----------------------------------------------------------- game loop
@@ -70,7 +145,7 @@
 
   function frame(now) {
     if (over) return;
-    if (last !== null && !document.hidden) {
+    if (last !== null && !holding) {
       // A long stall (the tab slept) does not replay minutes of game.
       const ms = Math.min(Math.max(now - last, 0), 1000) * speed + carry;
       const whole = Math.floor(ms);
@@ -106,6 +181,7 @@
     canvas.addEventListener("pointerdown", (e) => {
       if (over || !e.isPrimary || (e.pointerType === "mouse" && e.button !== 0) || pointerId !== null) return;
       e.preventDefault();
+      played = true;
       sound.unlock();
       pointerId = e.pointerId;
       try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* released already */ }
@@ -117,6 +193,7 @@
       if (e.pointerId !== pointerId) return;
       pointerId = null;
       if (over) return;
+      holdAsPhoneApp(e);
       const [x, y] = stagePoint(e);
       K.pointer(0, x, y);
       afterInput();
@@ -126,10 +203,16 @@
     const forget = (e) => { if (e.pointerId === pointerId) pointerId = null; };
     canvas.addEventListener("pointercancel", forget);
     canvas.addEventListener("lostpointercapture", forget);
-    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    // A long press opens no menu, a double tap or a pinch zooms nothing, a
+    // drag selects nothing, anywhere on the page (the CSS's touch-action
+    // does most; these are for browsers that do not follow it).
+    for (const type of ["contextmenu", "selectstart", "dblclick", "gesturestart", "gesturechange"]) {
+      document.addEventListener(type, (e) => e.preventDefault());
+    }
+    document.addEventListener("touchmove", (e) => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
 
     window.addEventListener("keydown", (e) => {
-      if (over) return;
+      if (over || holding) return;
       if (e.key === "h" || e.key === "H") {
         K.outlines(1);
         return;
@@ -137,6 +220,7 @@
       if (!(e.key in KEYS)) return;
       e.preventDefault();  // the browser's own use of these keys (find, help) gives way
       if (e.repeat) return;
+      played = true;
       sound.unlock();
       K.key(KEYS[e.key]);
       afterInput();
@@ -151,25 +235,21 @@
     window.addEventListener("popstate", () => {
       if (over) return;
       history.pushState({ keyhole: true }, "");
+      if (holding) return;
+      played = true;
       K.key(KEYS.Escape);
       afterInput();
     });
 
     // A hidden page is an app in the background: the game pauses and saves.
-    const visibility = () => {
+    document.addEventListener("visibilitychange", hold);
+    upright.addEventListener("change", hold);
+    window.addEventListener("pagehide", () => {
       if (over) return;
-      if (document.hidden) {
-        K.deactivate();
-      } else {
-        last = null;
-        K.activate();
-      }
-      sound.pause(document.hidden);
-      screen.apply();
-    };
-    document.addEventListener("visibilitychange", visibility);
-    window.addEventListener("pagehide", () => { if (!over) K.deactivate(); });
-    window.addEventListener("pageshow", () => { if (!over && !document.hidden) K.activate(); });
+      K.deactivate();
+      holding = true;
+    });
+    window.addEventListener("pageshow", hold);
 
     const connection = () => K.network(navigator.onLine ? 1 : 0);
     window.addEventListener("online", connection);
@@ -214,21 +294,31 @@
     };
   }
 
+  let preloaded = null;
+
   // For tests and the curious: the game's state, and where a clip is on the page.
   window.keyhole = {
+    firstFrame: null,  // performance.now() when the first frame that takes input was drawn
     ready: createKeyhole({ keyholePage: page })
       .then(async (module) => {
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
         // Every picture starts loading now; the first screen waits for its own.
-        painter.preload(JSON.parse(K.pictures()));
+        preloaded = painter.preload(JSON.parse(K.pictures()));
         items = JSON.parse(K.displayList(1));
         await painter.loaded(items);
         listen();
-        if (!document.hidden) K.activate();
+        hold();
         fit();
         present(false);
+        window.keyhole.firstFrame = performance.now();
         requestAnimationFrame(frame);
+        // Started from the kept site, the worker looks for a new version at
+        // once; on a first visit it keeps the site once this start's own
+        // pictures have all come (its requests then find them in the
+        // browser's cache rather than downloading them twice).
+        if (navigator.serviceWorker && navigator.serviceWorker.controller) keepOffline();
+        else preloaded.then(keepOffline);
       })
       .catch((e) => {
         over = true;
@@ -250,5 +340,10 @@
     },
     // Whether WebAudio runs, and the loop playing now ("" when none).
     sound: () => ({ started: !!sound.ctx, looping: sound.loopSource ? sound.loopName : "" }),
+    // Whether the game holds, and what the first tap asked of the browser.
+    held: () => holding,
+    phone: () => ({ ...phone }),
+    // The smallest words of the frame drawn last, in CSS pixels high (Infinity when none).
+    smallestText: () => painter.smallestText() / (canvas.height / Math.max(canvas.getBoundingClientRect().height, 1)),
   };
 })();

@@ -10,6 +10,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   let shown = [];        // the list drawn last
   let incomplete = false;  // it names a picture still loading
   let again = false;       // a redraw is asked for the next animation frame
+  let floor = 0;           // the least height of words, in device pixels
+  let smallest = Infinity; // the height of the smallest words drawn last, in device pixels
 
   // ------------------------------------------------------------ pictures
 
@@ -168,27 +170,34 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
 
   // Text in its box: centred vertically, placed by its alignment, shrunk
   // when too wide; lines split at line breaks and centred on each other.
-  function text(d) {
+  // On a small screen words are drawn no lower than the floor (a phone's
+  // stage is squeezed in height): a little larger, and narrowed rather than
+  // shrunk when that would not fit the box.
+  function text(d, sy) {
     if (!d.text) return;
     const colour = d.fill || [255, 255, 255, 255];
-    ctx.font = d.size + "px " + FONT;
+    const least = floor / Math.max(sy * d.s, 1e-9);  // the floor in the clip's units
+    const size = Math.max(d.size, least);
+    ctx.font = size + "px " + FONT;
     ctx.textBaseline = "middle";
     ctx.textAlign = "left";
     const lines = d.text.split("\n");
     const widths = lines.map((l) => ctx.measureText(l).width);
     let tw = Math.max(...widths);
-    let th = lines.length * d.size * LINE_HEIGHT;
-    const k = d.w > 0 && tw > d.w ? d.w / tw : 1;
-    let tx = d.x + (d.w - tw * k) / 2;
+    let th = lines.length * size * LINE_HEIGHT;
+    const kx = d.w > 0 && tw > d.w ? d.w / tw : 1;
+    const ky = Math.min(1, Math.max(kx, least / size));
+    let tx = d.x + (d.w - tw * kx) / 2;
     if (d.align === "left") tx = d.x;
-    else if (d.align === "right") tx = d.x + d.w - tw * k;
-    const ty = d.y + (d.h - th * k) / 2;
+    else if (d.align === "right") tx = d.x + d.w - tw * kx;
+    const ty = d.y + (d.h - th * ky) / 2;
+    if (d.a > 0) smallest = Math.min(smallest, size * ky * sy * d.s);
     ctx.fillStyle = rgba(colour, d.a);
     ctx.save();
     ctx.translate(tx, ty);
-    ctx.scale(k, k);
+    ctx.scale(kx, ky);
     lines.forEach((line, i) => {
-      ctx.fillText(line, (tw - widths[i]) / 2, (i + 0.5) * d.size * LINE_HEIGHT);
+      ctx.fillText(line, (tw - widths[i]) / 2, (i + 0.5) * size * LINE_HEIGHT);
     });
     ctx.restore();
   }
@@ -197,7 +206,7 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     // The clip's own units: its origin and scale on the stretched stage.
     ctx.setTransform(sx * d.s, 0, 0, sy * d.s, sx * d.ox, sy * d.oy);
     const onePixel = 1 / (d.s * Math.min(sx, sy));
-    if (d.t === "text") return text(d);
+    if (d.t === "text") return text(d, sy);
     if (d.t === "image") return image(d, sx, sy);
     if (d.t === "line") {
       const c = d.stroke || d.fill;
@@ -255,6 +264,7 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   function draw(items) {
     shown = items;
     incomplete = false;
+    smallest = Infinity;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
@@ -269,5 +279,9 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     }
   }
 
-  return { draw, preload, loaded };
+  return {
+    draw, preload, loaded,
+    setSmallestText: (px) => { floor = px; },
+    smallestText: () => smallest,
+  };
 }
