@@ -28,7 +28,7 @@ struct SavedGame {
         std::istringstream script(kToFirstWall);
         std::ostringstream out, err;
         session->run(script, out, err);
-        MyVar& r = session->game().MyVar;
+        GameRecord& r = session->game().record;
         r.array = {44, 43, 39, 31, 28, 27, 22, 21, 19, 13, 12, 5};
         for (std::size_t i = 1; i <= 40; ++i) r.ObjArr.set(i, std::int64_t{0});
         for (std::size_t i = 1; i <= 30; ++i) r.HitArr.set(i, std::int64_t{0});
@@ -39,8 +39,8 @@ struct SavedGame {
         session.reset();
         fs::remove_all(dir);
     }
-    Ads& ads() { return *session->game().ads; }
-    bool ready() { return ads().once; }
+    kh::SaveSlot& saveSlot() { return session->game().saveSlot; }
+    bool ready() { return session->game().screens.playStarted; }
 };
 
 void BM_SaveFunWithCommit(benchmark::State& state) {
@@ -49,7 +49,7 @@ void BM_SaveFunWithCommit(benchmark::State& state) {
         state.SkipWithError("the game did not reach its first wall");
         return;
     }
-    for (auto _ : state) game.ads().saveFun();
+    for (auto _ : state) game.saveSlot().save();
 }
 BENCHMARK(BM_SaveFunWithCommit)->Unit(benchmark::kMicrosecond);
 
@@ -59,8 +59,8 @@ void BM_LoadFun(benchmark::State& state) {
         state.SkipWithError("the game did not reach its first wall");
         return;
     }
-    game.ads().saveFun();
-    for (auto _ : state) game.ads().loadFun();
+    game.saveSlot().save();
+    for (auto _ : state) game.saveSlot().load();
 }
 BENCHMARK(BM_LoadFun)->Unit(benchmark::kMicrosecond);
 

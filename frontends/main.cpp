@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "headless/session.h"
+#include "platform/data_dirs.h"
 #include "platform/headless_host.h"
 #ifdef KEYHOLE_HAVE_DESKTOP
 #include "desktop/window.h"
@@ -31,7 +32,12 @@ void usage(std::ostream& out) {
            "expect PATH VALUE goes on if the dump's value at PATH (keys and list positions joined\n"
            "by dots: label, MyVar.PuzzleArr.7, MyVar.array, Ads.score) equals VALUE, JSON: 7, \"Done\",\n"
            "[1,2], true; otherwise the run stops with line N: ... and exit code 2, as for any bad line.\n"
-           "The window plays every command but network.\n";
+           "The window plays every command but network.\n"
+           "\n"
+           "Files: an installed game reads its content, sounds and hint page from PREFIX/share/keyhole\n"
+           "beside PREFIX/bin/keyhole, or from the folder in $KEYHOLE_SHARE; run from its build folder,\n"
+           "from the source and build folders. --content DIR or $KEYHOLE_CONTENT, $KEYHOLE_SOUNDS and\n"
+           "$KEYHOLE_FONT name one kind of file each.\n";
 }
 
 [[noreturn]] void bad(const std::string& what) {
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
     }
     if (os.empty()) os = kh::buildOperatingSystem();
     try {
+        kh::installedDataFolder();  // a broken install is said at once, before a window opens
         if (!screenshotFile.empty()) {
 #ifdef KEYHOLE_HAVE_DESKTOP
             kh::desktop::ScreenshotOptions o;

@@ -63,7 +63,7 @@ TEST(Adverts, FlagStoreIsWrittenFalseUnlessStoredTrue) {
         if (c.stored) h.stores.open("adFreeKTR").set("adFree", *c.stored);
         h.start();
         const std::string what = c.stored ? describe(*c.stored) : "absent";
-        EXPECT_EQ(h.controller().adFree, c.adFree) << what;
+        EXPECT_EQ(h.game->adverts.adFree, c.adFree) << what;
         auto& device = h.stores.find("adFreeKTR")->device();
         if (!c.adFree) {
             ASSERT_EQ(device.count("adFree"), 1u) << what;
@@ -96,7 +96,7 @@ TEST(Adverts, LoadedBannerIsPlacedBottomLeftAndAFailedOneIsReplacedAtOnce) {
 
     h.ads.setFill(false);
     size_t from = h.ads.log().size();
-    h.controller().banner_new();
+    h.game->adverts.renewBanner();
     h.wait(SimulatedAdService::kLoadDelayMs);
     EXPECT_EQ(callsSince(h, from), (std::vector<std::string>{"createBanner keyhole-banner", "loadBanner", "disposeBanner",
                                                               "createBanner keyhole-banner", "loadBanner"}));
@@ -114,11 +114,11 @@ TEST(Adverts, InterstitialIsRequestedAgainAfterAFailureAndAfterItCloses) {
     h.wait(2 * SimulatedAdService::kLoadDelayMs);
     ASSERT_TRUE(h.ads.interstitialReady()) << "failed requests are repeated until one fills";
     h.game->key(HardwareKey::Back);
-    EXPECT_TRUE(h.controller().adStatus);
+    EXPECT_TRUE(h.game->adverts.interstitialAsked);
     ASSERT_TRUE(h.ads.interstitialShowing());
     size_t from = h.ads.log().size();
     h.ads.closeInterstitial();
-    EXPECT_FALSE(h.controller().adStatus);
+    EXPECT_FALSE(h.game->adverts.interstitialAsked);
     EXPECT_EQ(callsSince(h, from),
               (std::vector<std::string>{"closeInterstitial", "createInterstitial keyhole-interstitial", "loadInterstitial"}));
 }
@@ -126,26 +126,26 @@ TEST(Adverts, InterstitialIsRequestedAgainAfterAFailureAndAfterItCloses) {
 TEST(Adverts, ShowRequestRunsTheContinuationOfEachFlagSet) {
     GameHarness h("android", contentWithEndOverlay());
     h.toMain();
-    Ads& a = h.controller();
-    a.FinalAdShow = true;
-    a.ExitAdShow = true;
-    a.showPendingInterstitial();
+    Game& a = *h.game;
+    a.adverts.finalAdvertAsked = true;
+    a.adverts.exitAdvertAsked = true;
+    a.adverts.showInterstitial();
     h.wait(799);
     EXPECT_EQ(h.top().currentLabel(), "main");
     EXPECT_NE(h.at("ext_level").y, 0);
     h.wait(1);
     // The overlay's hand-over frame showed the final page and went back to idle.
     EXPECT_EQ(h.top().currentLabel(), "finalpages");
-    EXPECT_FALSE(a.FinalAdShow);
+    EXPECT_FALSE(a.adverts.finalAdvertAsked);
     EXPECT_EQ(h.at("nMc").currentFrame(), 1);
     EXPECT_EQ(h.at("ext_level").y, 0);
-    EXPECT_FALSE(a.ExitAdShow);
+    EXPECT_FALSE(a.adverts.exitAdvertAsked);
 
     GameHarness loader("android");
     loader.start();
     loader.wait(2000);
-    loader.controller().LoaderAdShow = true;
-    loader.controller().showPendingInterstitial();
+    loader.game->adverts.loaderAdvertAsked = true;
+    loader.game->adverts.showInterstitial();
     loader.wait(800);
     EXPECT_EQ(loader.top().currentLabel(), "playpage");
 }
@@ -153,13 +153,13 @@ TEST(Adverts, ShowRequestRunsTheContinuationOfEachFlagSet) {
 TEST(Adverts, ShowRequestDoesNothingAtAllOutsideAndroid) {
     GameHarness h("linux");
     h.toMain();
-    h.controller().ExitAdShow = true;
-    h.controller().isBackground = true;
-    h.controller().adStatus = true;
-    h.controller().showPendingInterstitial();
+    h.game->adverts.exitAdvertAsked = true;
+    h.game->lifecycle.exitDialogOpen = true;
+    h.game->adverts.interstitialAsked = true;
+    h.game->adverts.showInterstitial();
     h.wait(1000);
-    EXPECT_TRUE(h.controller().adStatus);
-    EXPECT_TRUE(h.controller().ExitAdShow);
+    EXPECT_TRUE(h.game->adverts.interstitialAsked);
+    EXPECT_TRUE(h.game->adverts.exitAdvertAsked);
     EXPECT_NE(h.at("ext_level").y, 0);
 }
 
@@ -168,9 +168,9 @@ TEST(Adverts, NoBannerIsRequestedWhileTheExitDialogIsOpen) {
     h.toMain();
     h.game->key(HardwareKey::Back);
     h.wait(800);
-    ASSERT_TRUE(h.controller().isBackground);
+    ASSERT_TRUE(h.game->lifecycle.exitDialogOpen);
     size_t from = h.ads.log().size();
-    h.controller().showSmartBanner();
+    h.game->adverts.showBanner();
     EXPECT_TRUE(callsSince(h, from).empty());
 }
 

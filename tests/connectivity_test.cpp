@@ -13,7 +13,7 @@ TEST(Connectivity, LossDuringPlayHoldsTheClockAtOnceAndShowsTheNoticeAfterTwoSec
     h.wait(3000);
     h.network.setConnected(false);
     EXPECT_TRUE(h.rec().monVal);
-    const std::int64_t t = h.controller().timerunss, cnt = h.controller().timeCnt;
+    const std::int64_t t = h.game->gameClock.seconds, cnt = h.game->gameClock.countdown;
     h.wait(1999);
     EXPECT_FALSE(h.at("popUp").visible);
     EXPECT_EQ(h.sound.looping, "bgSound") << "the music plays on for the first two seconds";
@@ -21,8 +21,8 @@ TEST(Connectivity, LossDuringPlayHoldsTheClockAtOnceAndShowsTheNoticeAfterTwoSec
     EXPECT_TRUE(h.at("popUp").visible);
     EXPECT_EQ(h.sound.looping, "");
     h.wait(10'000);
-    EXPECT_EQ(h.controller().timerunss, t);
-    EXPECT_EQ(h.controller().timeCnt, cnt);
+    EXPECT_EQ(h.game->gameClock.seconds, t);
+    EXPECT_EQ(h.game->gameClock.countdown, cnt);
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "main") << "the notice covers the wall";
 
@@ -32,7 +32,7 @@ TEST(Connectivity, LossDuringPlayHoldsTheClockAtOnceAndShowsTheNoticeAfterTwoSec
     EXPECT_FALSE(h.rec().monVal);
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop", "loop:bgSound"})) << "music from its beginning";
     h.wait(1000);
-    EXPECT_EQ(h.controller().timerunss, t + 1);
+    EXPECT_EQ(h.game->gameClock.seconds, t + 1);
 }
 
 TEST(Connectivity, ComingBackWithinTwoSecondsLeavesNothing) {
@@ -40,13 +40,13 @@ TEST(Connectivity, ComingBackWithinTwoSecondsLeavesNothing) {
     h.toMain();
     h.network.setConnected(false);
     h.wait(1500);
-    EXPECT_EQ(h.controller().timerunss, 0) << "held while lost";
+    EXPECT_EQ(h.game->gameClock.seconds, 0) << "held while lost";
     h.network.setConnected(true);
     h.wait(5000);
     EXPECT_FALSE(h.at("popUp").visible);
     EXPECT_FALSE(h.rec().monVal);
     EXPECT_EQ(h.sound.looping, "bgSound");
-    EXPECT_EQ(h.controller().timerunss, 5);
+    EXPECT_EQ(h.game->gameClock.seconds, 5);
 }
 
 TEST(Connectivity, LossBeforeAGameIsEnteredShowsNothing) {
@@ -56,12 +56,12 @@ TEST(Connectivity, LossBeforeAGameIsEnteredShowsNothing) {
     h.network.setConnected(false);  // on the play page
     h.wait(3000);
     EXPECT_FALSE(h.rec().monVal);
-    EXPECT_FALSE(h.controller().hasWifi);
+    EXPECT_FALSE(h.game->connectivity.online);
     h.click("play_btn");
     h.click("next_btn");
     h.wait(5000);
     EXPECT_FALSE(h.at("popUp").visible) << "nothing until the next change or re-check";
-    EXPECT_EQ(h.controller().timerunss, 5);
+    EXPECT_EQ(h.game->gameClock.seconds, 5);
     h.network.setConnected(false);
     EXPECT_TRUE(h.rec().monVal);
 }
@@ -71,13 +71,13 @@ TEST(Connectivity, RestoringWhileTheMenuIsOpenRestartsMusicButTheMenuHoldsTheClo
     h.toMain();
     h.network.setConnected(false);
     h.wait(2000);
-    h.controller().menubtnFun();
+    h.game->menu.openMenu();
     h.network.setConnected(true);
     EXPECT_FALSE(h.at("popUp").visible);
     EXPECT_EQ(h.sound.looping, "bgSound");
-    const std::int64_t t = h.controller().timerunss;
+    const std::int64_t t = h.game->gameClock.seconds;
     h.wait(3000);
-    EXPECT_EQ(h.controller().timerunss, t);
+    EXPECT_EQ(h.game->gameClock.seconds, t);
 }
 
 TEST(Connectivity, ReturnDuringPlayOnAndroidRebuildsTheBanner) {
@@ -128,9 +128,9 @@ TEST(Connectivity, CheckReadsTheActiveFlagsInOrder) {
         h.start();
         h.network.offered = c.offered;
         h.network.list = c.list;
-        h.controller().hasWifi = c.before;
-        h.controller().isConnectionOn();
-        EXPECT_EQ(h.controller().hasWifi, c.after) << c.what;
+        h.game->connectivity.online = c.before;
+        h.game->connectivity.check();
+        EXPECT_EQ(h.game->connectivity.online, c.after) << c.what;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(Connectivity, WithoutNetworkInformationTheFirstChangeInAGameShowsTheNotice)
     GameHarness h;
     h.network.offered = false;
     h.toMain();
-    EXPECT_FALSE(h.controller().hasWifi);
+    EXPECT_FALSE(h.game->connectivity.online);
     h.network.setConnected(true);  // any change event
     EXPECT_TRUE(h.rec().monVal);
     h.wait(2000);

@@ -11,11 +11,11 @@ namespace kh::test {
 // Items in the strip as if taken earlier (first = slot 0).
 inline void hold(GameHarness& h, std::vector<std::int64_t> ids) {
     h.rec().array = std::move(ids);
-    h.controller().loopFun();
+    h.game->strip.layOut();
 }
 
 inline void selectItem(GameHarness& h, std::int64_t id) {
-    if (!h.controller().isSelected(id)) h.press("pannals/content/md" + std::to_string(id));
+    if (!h.game->strip.isSelected(id)) h.press("pannals/content/md" + std::to_string(id));
 }
 
 

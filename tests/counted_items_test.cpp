@@ -9,30 +9,28 @@ namespace {
 
 struct Counted {
     std::int64_t id;
-    std::int64_t MyVar::*counter;
-    void (Ads::*update)();
+    std::int64_t GameRecord::*counter;
 };
 
 const Counted kCounted[] = {
-    {21, &MyVar::BlackCount, &Ads::BtextFun},  {22, &MyVar::WhiteCount, &Ads::WtextFun},
-    {39, &MyVar::SilverCount, &Ads::StextFun}, {50, &MyVar::ScrewCount, &Ads::GtextFun},
-    {51, &MyVar::CutCount, &Ads::CtextFun},
+    {21, &GameRecord::BlackCount}, {22, &GameRecord::WhiteCount}, {39, &GameRecord::SilverCount},
+    {50, &GameRecord::ScrewCount}, {51, &GameRecord::CutCount},
 };
 
 class CountedItemsTest : public InventoryTest {
 protected:
     // What a pickup place does: take the item out, count one more, take it in.
     void pickUp(const Counted& c) {
-        ads().PanelSpliceFun(c.id);
-        ads().loopFun();
+        h.game->strip.removeItem(c.id);
+        h.game->strip.layOut();
         ++(h.rec().*c.counter);
         take(c.id);
     }
     // What a spending place does with the item selected.
     void spend(const Counted& c) {
         --(h.rec().*c.counter);
-        (ads().*c.update)();
-        ads().panMdFun();
+        h.game->strip.refreshCount(c.id);
+        h.game->strip.clearSelection();
     }
     Clip& label(std::int64_t id) { return icon(id).need("gtxt"); }
 };

@@ -142,21 +142,21 @@ TEST_F(Window, FocusAndClosingAreTheAppsLifecycleAndClosingSaves) {
     window(*s, SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(s->step(100));
     EXPECT_FALSE(s->active());
-    EXPECT_TRUE(s->game().ads->timedeactive) << "play is held while in the background";
+    EXPECT_TRUE(s->game().gameClock.heldAway) << "play is held while in the background";
     EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the screen may sleep while the game is away";
     window(*s, SDL_WINDOWEVENT_MINIMIZED);  // already away: no second deactivation
     ASSERT_TRUE(s->step(100));
     window(*s, SDL_WINDOWEVENT_RESTORED);
     ASSERT_TRUE(s->step(100));
     EXPECT_TRUE(s->active());
-    EXPECT_FALSE(s->game().ads->timedeactive);
+    EXPECT_FALSE(s->game().gameClock.heldAway);
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 
     mouse(centre(*s, "Right_btn"), true);
     window(*s, SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(s->step(100)) << "closing ends the session";
     EXPECT_FALSE(s->active());
-    EXPECT_TRUE(s->game().ads->timedeactive) << "closing is a deactivation first";
+    EXPECT_TRUE(s->game().gameClock.heldAway) << "closing is a deactivation first";
     EXPECT_EQ(5, frame(*s));
     EXPECT_FALSE(s->step(100)) << "and stays over";
     s.reset();
@@ -292,8 +292,8 @@ TEST_F(Window, TheWholeLevelPlaysThroughTheWindowsOwnInput) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("line "), std::string::npos) << err;
     EXPECT_EQ("finalpages", s.game().scene.root().currentLabel());
-    EXPECT_EQ(s.game().MyVar.PuzzleArr.size(), 18u);
-    for (std::size_t p = 1; p <= 17; ++p) EXPECT_TRUE(s.game().MyVar.PuzzleArr.done(p)) << "puzzle " << p;
+    EXPECT_EQ(s.game().record.PuzzleArr.size(), 18u);
+    for (std::size_t p = 1; p <= 17; ++p) EXPECT_TRUE(s.game().record.PuzzleArr.saysDone(p)) << "puzzle " << p;
 }
 
 TEST_F(Window, BadScriptLineEndsTheSessionNamingTheLine) {

@@ -72,10 +72,10 @@ TEST(MantelSafe, InputStaysBlockedFromTheSolvingClickUntilFrameTen) {
     EXPECT_TRUE(safe.playing()) << "the door opens after the 200 ms";
     EXPECT_TRUE(h.at("holder/Down_btn").visible) << "frame 4 shows the holder's back button";
     while (safe.playing() && safe.currentFrame() < 10) {
-        EXPECT_FALSE(h.controller().inputEnabled()) << "frame " << safe.currentFrame();
+        EXPECT_FALSE(h.game->input.allowed()) << "frame " << safe.currentFrame();
         h.wait(10);
     }
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.wait(500);
     EXPECT_EQ(safe.currentFrame(), 11);
     EXPECT_FALSE(safe.playing());
@@ -144,30 +144,30 @@ TEST(ToolChestDrawer, ShowingTheDrawerIsHalfTheChestsClueAndItsKnobOpensIt) {
     GameHarness h;
     h.toMain();
     h.top().gotoAndStop("f6");
-    EXPECT_FALSE(h.rec().openArr.zero(5));
+    EXPECT_FALSE(h.rec().openArr.isDone(5));
     h.click("holder/dor/d3");
     Clip& drawer = h.at(kDrawer);
-    EXPECT_TRUE(h.rec().openArr.zero(5)) << "the drawer front has been seen";
+    EXPECT_TRUE(h.rec().openArr.isDone(5)) << "the drawer front has been seen";
     EXPECT_EQ(drawer.currentFrame(), 1);
     h.click(std::string(kDrawer) + "/mc1");
-    EXPECT_TRUE(h.rec().openArr.zero(6));
+    EXPECT_TRUE(h.rec().openArr.isDone(6));
     h.wait(40);
-    EXPECT_FALSE(h.controller().inputEnabled()) << "blocked while it slides open";
+    EXPECT_FALSE(h.game->input.allowed()) << "blocked while it slides open";
     h.wait(1000);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(drawer.currentFrame(), drawerOpenFrame());
     EXPECT_EQ(drawer.var("Bcount2"), 5);
     h.press(std::string(kDrawer) + "/pt2");
-    EXPECT_TRUE(h.rec().ObjArr.zero(5));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(5));
     EXPECT_TRUE(h.rec().MArrN(6).containsFrom1(3)) << "the chest is not solved yet";
 }
 
 TEST(ToolChestDrawer, AnOpenedDrawerShowsOpenAtOnceOnTheNextVisit) {
     GameHarness h;
-    continueOn(h, wallFrame("f6"), [](MyVar& v) { setZero(v.openArr, 6); });
+    continueOn(h, wallFrame("f6"), [](GameRecord& v) { setZero(v.openArr, 6); });
     h.click("holder/dor/d3");
     EXPECT_EQ(h.at(kDrawer).currentFrame(), drawerOpenFrame());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.at(std::string(kDrawer) + "/pt2").visible);
 }
 
@@ -198,7 +198,7 @@ TEST(IronChest, TheCloseUpLeavesOnlyWhenBothObjectsAreTaken) {
     solveByClicks(h, 6);
     const std::string chest = caseOf(6).clip;
     h.press(chest + "/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(27));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(27));
     EXPECT_TRUE(h.rec().MArrN(8).containsFrom1(6));
     h.wait(1000);
     h.press(chest + "/pt2");
@@ -218,7 +218,7 @@ class IronChestOnTheWall : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(IronChestOnTheWall, ShowsTheChestAsItsLockLeftIt) {
     const MirrorCase& c = GetParam();
     GameHarness h;
-    continueOn(h, wallFrame("f9"), [&](MyVar& v) {
+    continueOn(h, wallFrame("f9"), [&](GameRecord& v) {
         if (c.solved) v.PuzzleArr.set(6, std::string("Done"));
         if (c.took27) setZero(v.ObjArr, 27);
         if (c.took28) setZero(v.ObjArr, 28);
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Mirror, IronChestOnTheWall,
 
 TEST(NumberBox, SolvedWithTheCrestPieceLeftInsideItIsShutAndOpensAgainThroughRc1) {
     GameHarness h;
-    continueOn(h, wallFrame("f9"), [](MyVar& v) {
+    continueOn(h, wallFrame("f9"), [](GameRecord& v) {
         v.PuzzleArr.set(13, std::string("Done"));
         v.MArrN(11).removeFrom1(1);
     });
@@ -253,7 +253,7 @@ TEST(NumberBox, SolvedWithTheCrestPieceLeftInsideItIsShutAndOpensAgainThroughRc1
     EXPECT_EQ(h.at(box).currentFrame(), 4);
     EXPECT_EQ(h.at(box).var("Bcount2"), 42);
     h.press(box + "/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(42));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(42));
     EXPECT_EQ(h.at(box).currentFrame(), 5) << "taking the piece shuts the box";
     EXPECT_FALSE(h.at(box + "/rc1").visible);
 }
@@ -274,7 +274,7 @@ protected:
     int frameOfPart(int i) { return h.at(part(i)).currentFrame(); }
     bool allJoined() {
         for (int i = 1; i <= 5; ++i)
-            if (!h.rec().JoinArr.zero(i)) return false;
+            if (!h.rec().JoinArr.isDone(i)) return false;
         return true;
     }
     GameHarness h;
@@ -284,7 +284,7 @@ TEST_F(ArmingPanelTest, TwoClicksJoinASwitchInAnyInterleaving) {
     reach();
     EXPECT_EQ(h.at("holder/dor/m8/holder/dor/arming_panel").currentFrame(), 2) << "frame 1 is never seen";
     press(1, 2);
-    EXPECT_TRUE(h.rec().JoinArr.zero(1));
+    EXPECT_TRUE(h.rec().JoinArr.isDone(1));
     EXPECT_EQ(frameOfPart(1), 3);
     for (int i : {2, 3, 4, 5, 2, 3, 4, 5}) press(i);
     EXPECT_TRUE(allJoined());
@@ -296,17 +296,17 @@ TEST_F(ArmingPanelTest, OneClickEachMarksButJoinsNone) {
     reach();
     for (int i = 1; i <= 5; ++i) press(i);
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_TRUE(h.rec().KNArr.zero(i));
-        EXPECT_FALSE(h.rec().JoinArr.zero(i));
+        EXPECT_TRUE(h.rec().KNArr.isDone(i));
+        EXPECT_FALSE(h.rec().JoinArr.isDone(i));
         EXPECT_EQ(frameOfPart(i), 2);
     }
     press(3, 5);
     EXPECT_EQ(frameOfPart(3), 3) << "joined stays joined";
-    EXPECT_TRUE(h.rec().JoinArr.zero(3));
+    EXPECT_TRUE(h.rec().JoinArr.isDone(3));
 }
 
 TEST_F(ArmingPanelTest, MarkedSwitchesShowMarkedOnTheNextEntryAndAMarkCountsTowardsTheJoin) {
-    continueOn(h, wallFrame("f9"), [](MyVar& v) {
+    continueOn(h, wallFrame("f9"), [](GameRecord& v) {
         setZero(v.KNArr, 2);
         setZero(v.KNArr, 4);
         setZero(v.JoinArr, 4);
@@ -316,19 +316,19 @@ TEST_F(ArmingPanelTest, MarkedSwitchesShowMarkedOnTheNextEntryAndAMarkCountsTowa
     EXPECT_EQ(frameOfPart(2), 2);
     EXPECT_EQ(frameOfPart(4), 2) << "a joined switch shows marked on the next entry";
     press(2);
-    EXPECT_TRUE(h.rec().JoinArr.zero(2)) << "marked on an earlier visit: this click joins it";
+    EXPECT_TRUE(h.rec().JoinArr.isDone(2)) << "marked on an earlier visit: this click joins it";
 }
 
 TEST_F(ArmingPanelTest, ItsProgressIsKeptBySavingAndContinuing) {
     reach();
     press(1, 2);
     press(3);
-    h.controller().saveFun();
-    h.rec().reset_fun();
-    h.controller().loadFun();
-    EXPECT_TRUE(h.rec().JoinArr.zero(1));
-    EXPECT_TRUE(h.rec().KNArr.zero(3));
-    EXPECT_FALSE(h.rec().JoinArr.zero(3));
+    h.game->saveSlot.save();
+    h.rec().reset();
+    h.game->saveSlot.load();
+    EXPECT_TRUE(h.rec().JoinArr.isDone(1));
+    EXPECT_TRUE(h.rec().KNArr.isDone(3));
+    EXPECT_FALSE(h.rec().JoinArr.isDone(3));
     h.top().gotoAndStop("main");
     h.top().gotoAndStop("f9");  // the cabinet opens again as it was left
     EXPECT_EQ(frameOfPart(1), 2);
@@ -358,13 +358,13 @@ TEST(MoonstoneRewards, TheChestAndTheDiceBoxEachHandOutOneMoonstone) {
     solveByClicks(h, 5);
     h.press(caseOf(5).clip + "/pt2");
     EXPECT_EQ(h.rec().WhiteCount, 1);
-    EXPECT_TRUE(h.rec().WhiteArr.zero(1));
+    EXPECT_TRUE(h.rec().WhiteArr.isDone(1));
     h.wait(1000);
     h.click("holder/Down_btn");
     solveByClicks(h, 15, true);
     h.press(caseOf(15).clip + "/pt2");
     EXPECT_EQ(h.rec().WhiteCount, 2);
-    EXPECT_TRUE(h.rec().WhiteArr.zero(2));
+    EXPECT_TRUE(h.rec().WhiteArr.isDone(2));
     EXPECT_EQ(std::count(h.rec().array.begin(), h.rec().array.end(), 22), 1) << "one icon for both units";
     h.wait(1000);
     EXPECT_EQ(h.at("pannals/content/md22/gtxt").text, "2");
@@ -378,12 +378,12 @@ TEST(GripBox, TheWoodenGripRefusedByAFullStripStaysOffered) {
     h.rec().array.assign(101, 3);
     const std::string grip = caseOf(4).clip + "/pt1";
     h.press(grip);
-    EXPECT_FALSE(h.rec().ObjArr.zero(18));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(18));
     EXPECT_TRUE(h.at(grip).visible);
     EXPECT_TRUE(h.rec().MArrN(4).containsFrom1(4));
     h.rec().array.assign(100, 3);
     h.press(grip);
-    EXPECT_TRUE(h.rec().ObjArr.zero(18));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(18));
     EXPECT_FALSE(h.rec().MArrN(4).containsFrom1(4));
 }
 

@@ -41,7 +41,7 @@ inline std::vector<DialCase> dialCases() {
 
 
 // Everything the lock tests with its answer, made to hold.
-inline void meetPrerequisites(MyVar& v, int puzzle) {
+inline void meetPrerequisites(GameRecord& v, int puzzle) {
     for (const auto& f : puzzleRow(puzzle).needs) f.clear(v);
 }
 
@@ -73,7 +73,7 @@ public:
         const auto& answer = row().dial.answer;
         for (std::size_t i = 0; i < answer.size(); ++i) turn(static_cast<int>(i) + 1, answer[i] - 1);
     }
-    bool solved() { return h.rec().PuzzleArr.done(static_cast<std::size_t>(c.puzzle)); }
+    bool solved() { return h.rec().PuzzleArr.saysDone(static_cast<std::size_t>(c.puzzle)); }
     const puzzle::PuzzleRow& row() { return puzzleRow(c.puzzle); }
 
     GameHarness& h;

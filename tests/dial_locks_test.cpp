@@ -23,15 +23,15 @@ protected:
         for (const auto& s : p.row().onSolving)
             if (s.kind == SolveStep::SpendItem) h.rec().array.push_back(s.number);
         if (p.row().number == 2) h.rec().array = {5};  // the shape box hands out item 3 itself
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     // Waits out the delay (and the mantel safe's opening).
     void settle() { h.wait(p.row().number == 1 ? 1000 : 200); }
     // A continued game with the lock solved earlier: a lock that is a close-up took
     // its own close-up out of play then, and lies open on its view's wall.
-    void continueSolved(std::function<void(MyVar&)> more) {
+    void continueSolved(std::function<void(GameRecord&)> more) {
         const PuzzleRow& row = p.row();
-        continueOn(h, wallFrame(GetParam().wall), [&](MyVar& v) {
+        continueOn(h, wallFrame(GetParam().wall), [&](GameRecord& v) {
             v.PuzzleArr.set(static_cast<std::size_t>(row.number), std::string("Done"));
             for (const auto& s : row.onSolving)
                 if (s.kind == SolveStep::RetireOwn) v.MArrN(GetParam().list).removeFrom1(s.number);
@@ -89,7 +89,7 @@ TEST_P(EveryDialLock, TheRightAnswerWithoutThePrerequisiteDoesNothingAndIsNotRem
     h.wait(1000);
     EXPECT_FALSE(p.solved());
     EXPECT_EQ(p.lock().currentFrame(), 2);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.rec().array, before);
     meetPrerequisites(h.rec(), GetParam().puzzle);
     h.wait(1000);
@@ -104,7 +104,7 @@ TEST_P(EveryDialLock, SolvingMarksItChangesWhatItsRowSaysAndOpensTheReward) {
     p.enterAnswer();
     const PuzzleRow& row = p.row();
     EXPECT_TRUE(p.solved()) << "marked at the click that completes the answer";
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     for (const auto& s : row.onSolving) {
         const bool applies = !s.ifPuzzleSolved && !s.ifObjectTaken;
         if (s.kind == SolveStep::RemoveFromList && applies) {
@@ -123,7 +123,7 @@ TEST_P(EveryDialLock, SolvingMarksItChangesWhatItsRowSaysAndOpensTheReward) {
     settle();
     EXPECT_EQ(p.lock().currentFrame(), row.lastFrame == 5 ? 4 : row.lastFrame);
     EXPECT_FALSE(p.lock().playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     const bool placementA = row.place == Placement::CloseUpOfItsView;
     EXPECT_EQ(h.at(GetParam().holderBack).visible, !placementA);
     if (placementA) {
@@ -146,7 +146,7 @@ TEST_P(EveryDialLock, TakingTheRewardsLeavesTheCloseUpToItsRoomView) {
     for (const auto& r : row.rewards) {
         Clip& reward = h.at(GetParam().clip + "/" + r.child);
         h.press(reward);
-        EXPECT_TRUE(r.taken().zero(h.rec())) << "object " << r.item;
+        EXPECT_TRUE(r.taken().isDone(h.rec())) << "object " << r.item;
         EXPECT_EQ(h.rec().array.front(), r.item);
         h.wait(1000);
     }
@@ -187,11 +187,11 @@ TEST_P(EveryDialLock, LeavingTheDialsLosesThePositions) {
 TEST_P(EveryDialLock, ASolvedLockShowsItsLastFrameAtOnceAfterAContinue) {
     const PuzzleRow& row = p.row();
     h.sound.played.clear();
-    continueSolved([](MyVar&) {});
+    continueSolved([](GameRecord&) {});
     Clip& lock = h.at(GetParam().clip);
     EXPECT_EQ(lock.currentFrame(), row.lastFrame);
     EXPECT_FALSE(lock.playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(std::count(h.sound.played.begin(), h.sound.played.end(), "click"), 0);
     EXPECT_EQ(std::count(h.sound.played.begin(), h.sound.played.end(), "object"), 0);
     if (row.number == 13) return;  // the number box shows its shut look; its own test opens it
@@ -200,7 +200,7 @@ TEST_P(EveryDialLock, ASolvedLockShowsItsLastFrameAtOnceAfterAContinue) {
 
 TEST_P(EveryDialLock, ATakenRewardStaysHiddenOnTheNextShowing) {
     const PuzzleRow& row = p.row();
-    continueSolved([&](MyVar& v) {
+    continueSolved([&](GameRecord& v) {
         for (const auto& r : row.rewards) r.taken().clear(v);
     });
     if (row.number == 13) {

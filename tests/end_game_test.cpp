@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "shell/controller_dump.h"
 #include "rooms_fixture.h"
 
 namespace kh::test {
@@ -36,7 +37,7 @@ std::size_t count(const std::vector<std::string>& log, const std::string& what) 
 void turnTheKey(GameHarness& h, std::int64_t playedMs = 0) {
     if (!h.game->scene.started()) h.toMain();
     h.rec().array = {52};
-    h.controller().loopFun();
+    h.game->strip.layOut();
     h.wait(playedMs);
     h.click("holder/dor/d2");
     h.press("pannals/content/md52");
@@ -101,7 +102,7 @@ TEST_P(EndSequence, FromTheKeyToTheFinalPage) {
     if (c.adFree) h.stores.open("adFreeKTR").set("adFree", true);
     h.ads.setFill(c.advertReady);
     turnTheKey(h, 2000);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
 
     Clip& door = h.at("holder/dor/m2");
     auto keepDoor = door.shared_from_this();  // the final page takes the wall away
@@ -110,7 +111,7 @@ TEST_P(EndSequence, FromTheKeyToTheFinalPage) {
     EXPECT_FALSE(door.playing()) << "the door waits under the overlay";
     EXPECT_FALSE(arrowShown(h, "Right_btn"));
     EXPECT_FALSE(arrowShown(h, "Left_btn"));
-    EXPECT_FALSE(h.controller().inputEnabled()) << "input stays blocked through the overlay";
+    EXPECT_FALSE(h.game->input.allowed()) << "input stays blocked through the overlay";
 
     bool advertSeen = false;
     ASSERT_TRUE(waitFor(h, [&] {
@@ -123,27 +124,27 @@ TEST_P(EndSequence, FromTheKeyToTheFinalPage) {
         EXPECT_TRUE(h.ads.log().empty()) << "the advertising service is never called";
     }
 
-    Ads& a = h.controller();
-    EXPECT_FALSE(a.FinalAdShow);
-    EXPECT_TRUE(a.LevelCompletbg);
-    EXPECT_TRUE(a.gameStatus);
-    EXPECT_FALSE(a.gametimeStart);
-    EXPECT_TRUE(a.inputEnabled()) << "input is back on the final page";
+    Game& a = *h.game;
+    EXPECT_FALSE(a.adverts.finalAdvertAsked);
+    EXPECT_TRUE(a.endOfGame.levelComplete);
+    EXPECT_TRUE(a.gameClock.finished);
+    EXPECT_FALSE(a.gameClock.running);
+    EXPECT_TRUE(a.input.allowed()) << "input is back on the final page";
     EXPECT_EQ(h.sound.looping, "") << "the music stops";
     EXPECT_FALSE(h.ads.bannerShown());
     EXPECT_EQ(h.at("nMc").currentFrame(), 1) << "the overlay went back to idle";
-    EXPECT_GE(a.timerunss, 2);
-    EXPECT_EQ(a.score, 7 * a.timerunss);
-    EXPECT_EQ(h.at("total_txt").text, std::to_string(a.score));
+    EXPECT_GE(a.gameClock.seconds, 2);
+    EXPECT_EQ(a.gameClock.score, 7 * a.gameClock.seconds);
+    EXPECT_EQ(h.at("total_txt").text, std::to_string(a.gameClock.score));
 
     // The second way to the hand-over (the advert's continuation or the
     // animation's end) finds the page shown and changes nothing.
     nlohmann::json fields;
-    a.dumpFields(fields);
+    dumpControllerFields(a, fields);
     const std::size_t disposals = count(h.ads.log(), "disposeBanner");
     h.wait(10'000);
     nlohmann::json later;
-    a.dumpFields(later);
+    dumpControllerFields(a, later);
     EXPECT_EQ(later, fields) << "score, clock and countdown stand still";
     EXPECT_TRUE(onFinalPage(h));
     EXPECT_EQ(count(h.ads.log(), "disposeBanner"), disposals);
@@ -162,10 +163,10 @@ TEST(EndSequenceAdverts, TheFinalAdvertIsAskedForOnceNearTheEndOfTheOverlay) {
     ASSERT_TRUE(waitFor(h, [&] { return overlayPlaying(h); }));
     const std::size_t before = count(h.ads.log(), "showInterstitial");
     Clip& anim = h.at("nMc/ins");
-    ASSERT_TRUE(waitFor(h, [&] { return h.controller().FinalAdShow; }));
+    ASSERT_TRUE(waitFor(h, [&] { return h.game->adverts.finalAdvertAsked; }));
     EXPECT_EQ(anim.currentFrame(), 37);
     EXPECT_EQ(count(h.ads.log(), "showInterstitial"), before + 1);
-    EXPECT_TRUE(h.controller().adStatus);
+    EXPECT_TRUE(h.game->adverts.interstitialAsked);
 }
 
 // An advert covering the app deactivates it: the animation is held, and the
@@ -173,7 +174,7 @@ TEST(EndSequenceAdverts, TheFinalAdvertIsAskedForOnceNearTheEndOfTheOverlay) {
 TEST(EndSequenceAdverts, TheContinuationShowsTheFinalPageWhileTheAnimationIsHeld) {
     GameHarness h("android");
     turnTheKey(h);
-    ASSERT_TRUE(waitFor(h, [&] { return h.controller().FinalAdShow; }));
+    ASSERT_TRUE(waitFor(h, [&] { return h.game->adverts.finalAdvertAsked; }));
     h.game->deactivate();
     Clip& anim = h.at("nMc/ins");
     EXPECT_FALSE(anim.playing());
@@ -182,7 +183,7 @@ TEST(EndSequenceAdverts, TheContinuationShowsTheFinalPageWhileTheAnimationIsHeld
     EXPECT_FALSE(onFinalPage(h));
     h.wait(20);
     EXPECT_TRUE(onFinalPage(h));
-    EXPECT_FALSE(h.controller().FinalAdShow);
+    EXPECT_FALSE(h.game->adverts.finalAdvertAsked);
     h.ads.closeInterstitial();
     const std::size_t loads = count(h.ads.log(), "loadInterstitial");
     h.game->activate();
@@ -199,11 +200,11 @@ TEST(EndSequenceLifecycle, TheBackgroundHoldsTheOverlayAndTheForegroundResumesIt
     Clip& anim = h.at("nMc/ins");
     const int heldAt = anim.currentFrame();
     ASSERT_LT(heldAt, 37);
-    const std::int64_t seconds = h.controller().timerunss;
+    const std::int64_t seconds = h.game->gameClock.seconds;
     h.wait(5000);
     EXPECT_EQ(anim.currentFrame(), heldAt);
     EXPECT_FALSE(onFinalPage(h));
-    EXPECT_EQ(h.controller().timerunss, seconds) << "the clock is held too";
+    EXPECT_EQ(h.game->gameClock.seconds, seconds) << "the clock is held too";
     EXPECT_TRUE(h.saveStore().device().count("HitArr")) << "the ending game was saved";
     h.game->activate();
     h.wait(100);
@@ -216,12 +217,12 @@ TEST(EndSequenceClock, TheOverlayAtItsAdvertFrameHoldsTheClock) {
     h.toMain();
     h.wait(2000);
     h.at("nMc").gotoAndStop("adv");
-    const std::int64_t seconds = h.controller().timerunss;
+    const std::int64_t seconds = h.game->gameClock.seconds;
     h.wait(3000);
-    EXPECT_EQ(h.controller().timerunss, seconds);
+    EXPECT_EQ(h.game->gameClock.seconds, seconds);
     h.at("nMc").gotoAndStop(1);
     h.wait(3000);
-    EXPECT_EQ(h.controller().timerunss, seconds + 3);
+    EXPECT_EQ(h.game->gameClock.seconds, seconds + 3);
 }
 
 TEST(FinalPage, BackKeyOpensTheExitDialogAtOnceWithoutAnAdvert) {
@@ -257,23 +258,23 @@ TEST(FinalPage, AgainStartsAFreshGameWithAnEmptySaveAndNoContinue) {
     EXPECT_EQ(h.at("loadbtn").currentFrame(), 1) << "continue is not offered";
     EXPECT_FALSE(h.at("loadbtn").onClick);
     EXPECT_TRUE(h.rec().array.empty());
-    EXPECT_FALSE(h.rec().HitArr.zero(52));
-    EXPECT_EQ(h.controller().score, 0);
-    EXPECT_EQ(h.controller().timerunss, 0);
-    EXPECT_FALSE(h.controller().once);
+    EXPECT_FALSE(h.rec().HitArr.isDone(52));
+    EXPECT_EQ(h.game->gameClock.score, 0);
+    EXPECT_EQ(h.game->gameClock.seconds, 0);
+    EXPECT_FALSE(h.game->screens.playStarted);
 
     h.click("play_btn");
     h.wait(100);
     h.click("next_btn");
     h.wait(100);
     EXPECT_EQ(h.top().currentLabel(), "main");
-    EXPECT_FALSE(h.controller().LevelCompletbg);
-    EXPECT_FALSE(h.controller().gameStatus);
+    EXPECT_FALSE(h.game->endOfGame.levelComplete);
+    EXPECT_FALSE(h.game->gameClock.finished);
     EXPECT_EQ(h.at("holder/dor/m2").currentFrame(), 1) << "the front door is shut again";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.wait(5000);
-    EXPECT_EQ(h.controller().timerunss, 5) << "one second per second";
-    EXPECT_EQ(h.controller().score, 35);
+    EXPECT_EQ(h.game->gameClock.seconds, 5) << "one second per second";
+    EXPECT_EQ(h.game->gameClock.score, 35);
     EXPECT_EQ(h.at("tmt/timer_txt").text, "00:05");
     EXPECT_TRUE(h.ads.bannerShown()) << "the banner is back for the new game";
     EXPECT_EQ(h.at("pannals/content/md52").x, -500) << "the strip is empty";

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         h.toMain();
         h.rec().array = {3, 5};
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     Clip& icon() { return h.at("pannals/content/md3"); }
     GameHarness h;
@@ -68,11 +68,11 @@ TEST_F(Shake, AClipMovedByTheGameMeanwhileStaysWhereItWasPut) {
 
 TEST_F(Shake, BlocksNoInput) {
     ASSERT_TRUE(shake(h.scheduler, icon()));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.press("pannals/content/md5");
-    EXPECT_TRUE(h.controller().isSelected(5)) << "another icon can be selected meanwhile";
+    EXPECT_TRUE(h.game->strip.isSelected(5)) << "another icon can be selected meanwhile";
     h.press("pannals/content/md3");
-    EXPECT_TRUE(h.controller().isSelected(3)) << "and the shaking one too";
+    EXPECT_TRUE(h.game->strip.isSelected(3)) << "and the shaking one too";
 }
 
 // The locks whose needs are parts of them: without those they cannot work.
@@ -102,7 +102,7 @@ class EveryDeadLock : public ::testing::TestWithParam<DeadCase> {
 protected:
     const DeadCase& c() { return GetParam(); }
     void reach() {
-        playOn(h, c().wall, [](MyVar& v) { v.array = {26, 37, 29, 5}; });
+        playOn(h, c().wall, [](GameRecord& v) { v.array = {26, 37, 29, 5}; });
         for (auto& o : c().opens) h.click(o);
     }
     Clip& input(int i) { return h.at(c().lock + "/" + c().prefix + std::to_string(i)); }
@@ -118,7 +118,7 @@ TEST_P(EveryDeadLock, ATapRattlesTheFaceTakesNoPressAndRecordsNothing) {
     ASSERT_EQ(h.at(c().lock).currentFrame(), 2) << "the inputs are shown";
     std::vector<double> home;
     for (int i = 1; i <= c().inputs; ++i) home.push_back(input(i).x);
-    const MyVar before = h.rec();
+    const GameRecord before = h.rec();
     tap(2);
     for (int i = 1; i <= c().inputs; ++i) EXPECT_TRUE(shaking(input(i))) << i << " rattles with the face";
     for (int i = 1; i <= c().inputs; ++i) followShake(h, input(i), home[static_cast<std::size_t>(i - 1)]);
@@ -131,7 +131,7 @@ TEST_P(EveryDeadLock, ATapRattlesTheFaceTakesNoPressAndRecordsNothing) {
         EXPECT_EQ(input(i).currentFrame(), 1) << i << " shows no press";
         EXPECT_EQ(input(i).x, home[static_cast<std::size_t>(i - 1)]) << i << " is back in place";
     }
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     if (auto* press = h.at(c().lock).scriptAs<puzzle::PressLock>()) {
         EXPECT_EQ(press->entered(), "") << "no press is counted";
     }
@@ -182,7 +182,7 @@ class EveryWrongEntry : public ::testing::TestWithParam<WrongCase> {
 protected:
     const WrongCase& c() { return GetParam(); }
     void reach() {
-        playOn(h, c().wall, [&](MyVar& v) {
+        playOn(h, c().wall, [&](GameRecord& v) {
             v.array = {26, 37, 29, 48, 5};
             meetPrerequisites(v, c().puzzle);
         });
@@ -214,8 +214,8 @@ TEST_P(EveryWrongEntry, ShakesTheFaceOnlyOnceTheEntryIsFullAndLeavesTheLockShut)
     EXPECT_TRUE(faceShaking()) << "the full wrong entry";
     EXPECT_GT(followShake(h, input(1), home), 0);
     h.wait(1000);
-    EXPECT_FALSE(h.rec().PuzzleArr.done(static_cast<std::size_t>(c().puzzle)));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.rec().PuzzleArr.saysDone(static_cast<std::size_t>(c().puzzle)));
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, EveryWrongEntry, ::testing::ValuesIn(wrongCases()),

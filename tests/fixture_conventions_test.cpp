@@ -22,7 +22,7 @@ private:
         self.stop();
         if (frame == 1) {
             setId("Hcount1", kItem);
-            if (hit(kItem).zero(rec())) {
+            if (hit(kItem).isDone(rec())) {
                 self.gotoAndStop(3);
                 return;
             }
@@ -41,7 +41,7 @@ private:
         hit(kItem).clear(rec());
         consume(kItem);
         reveal(part("d2"), [this] {
-            ads().EnabledFunc();
+            game().input.allow();
             clip()->gotoAndStop(3);
         });
     }
@@ -77,7 +77,7 @@ protected:
     void open() { h.click("holder/dor/d1"); }
     void hold(std::vector<std::int64_t> ids) {
         h.rec().array = std::move(ids);
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     void select(std::int64_t id) { h.press("pannals/content/md" + std::to_string(id)); }
 
@@ -92,14 +92,14 @@ TEST_F(FixtureConventions, NoItemOrAnotherItemSelectedChangesNothing) {
     select(6);
     h.click("holder/dor/m1/probe/mc1");
     EXPECT_EQ(probe().currentFrame(), 1);
-    EXPECT_FALSE(h.rec().HitArr.zero(kItem));
+    EXPECT_FALSE(h.rec().HitArr.isDone(kItem));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{kItem, 6}));
-    EXPECT_TRUE(h.controller().isSelected(6)) << "a wrong item stays selected";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->strip.isSelected(6)) << "a wrong item stays selected";
+    EXPECT_TRUE(h.game->input.allowed());
     // The spot stays armed: the right item still works afterwards.
     select(kItem);
     h.click("holder/dor/m1/probe/mc1");
-    EXPECT_TRUE(h.rec().HitArr.zero(kItem));
+    EXPECT_TRUE(h.rec().HitArr.isDone(kItem));
 }
 
 TEST_F(FixtureConventions, RightItemIsUsedUpAndTheRevealBlocksInputForItsFade) {
@@ -107,41 +107,39 @@ TEST_F(FixtureConventions, RightItemIsUsedUpAndTheRevealBlocksInputForItsFade) {
     open();
     select(kItem);
     h.click("holder/dor/m1/probe/mc1");
-    EXPECT_TRUE(h.rec().HitArr.zero(kItem)) << "written at the click, before any animation";
+    EXPECT_TRUE(h.rec().HitArr.isDone(kItem)) << "written at the click, before any animation";
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{6, 7}));
     EXPECT_EQ(h.at("pannals/content/md5").x, -500);
-    EXPECT_FALSE(h.controller().isSelected(kItem));
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->strip.isSelected(kItem));
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(150);
     EXPECT_GT(h.at("holder/dor/m1/probe/d2").alpha, 0.0);
     EXPECT_LT(h.at("holder/dor/m1/probe/d2").alpha, 1.0);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(200);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(probe().currentFrame(), 3);
     EXPECT_TRUE(h.at("holder/dor/m1/probe/pt2").visible);
 }
 
-// The spot uses up the item it takes, not whichever icon was pressed last:
-// here icon 6 was pressed after the item's, and the item is selected again
-// by its frame (as the strip shows a selection) without a press.
+// The spot uses up the item it takes, and only that one: the item is
+// selected again after icon 6, which stays in the strip.
 TEST_F(FixtureConventions, TheItemUsedUpIsTheOneTheSpotTakesNotTheIconPressedLast) {
     hold({6, kItem, 7});
     open();
     select(kItem);
     select(6);
-    ASSERT_TRUE(h.controller().isSelected(6));
-    h.at("pannals/content/md6").gotoAndStop(1);
-    h.at("pannals/content/md5").gotoAndStop(2);
-    ASSERT_TRUE(h.controller().isSelected(kItem));
+    ASSERT_TRUE(h.game->strip.isSelected(6));
+    select(kItem);
+    ASSERT_TRUE(h.game->strip.isSelected(kItem));
     h.click("holder/dor/m1/probe/mc1");
-    EXPECT_TRUE(h.rec().HitArr.zero(kItem));
+    EXPECT_TRUE(h.rec().HitArr.isDone(kItem));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{6, 7})) << "the item went, icon 6 stayed";
     EXPECT_EQ(h.at("pannals/content/md5").x, -500);
     EXPECT_EQ(h.at("pannals/content/md6").x, h.at("pannals/content/nn0").x) << "6 moved up to the first slot";
     EXPECT_EQ(h.at("pannals/content/md7").x, h.at("pannals/content/nn1").x);
-    EXPECT_FALSE(h.controller().isSelected(6));
-    EXPECT_FALSE(h.controller().isSelected(kItem));
+    EXPECT_FALSE(h.game->strip.isSelected(6));
+    EXPECT_FALSE(h.game->strip.isSelected(kItem));
 }
 
 TEST_F(FixtureConventions, ShownAgainItRestoresItselfFromTheRecordAlone) {
@@ -154,16 +152,16 @@ TEST_F(FixtureConventions, ShownAgainItRestoresItselfFromTheRecordAlone) {
     open();
     EXPECT_EQ(probe().currentFrame(), 3) << "the served spot shows its last frame at once";
     EXPECT_EQ(probe().var("Bcount2"), kReward);
-    EXPECT_TRUE(h.controller().inputEnabled()) << "no reveal, no animation";
+    EXPECT_TRUE(h.game->input.allowed()) << "no reveal, no animation";
     h.press("holder/dor/m1/probe/pt2");
-    EXPECT_TRUE(h.rec().ObjArr.zero(kReward));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(kReward));
 }
 
 TEST(FixtureConventionsContinue, AContinuedGameShowsTheFixtureAsTheRecordSays) {
     GameHarness h("linux", probeContent());
     Game& g = *h.game;
     g.scene.registerScript("ProbeFixture", [&g] { return std::make_unique<ProbeFixture>(g); });
-    continueOn(h, 4, [](MyVar& v) {
+    continueOn(h, 4, [](GameRecord& v) {
         v.HitArr.set(kItem, std::int64_t{0});
         v.ObjArr.set(kReward, std::int64_t{0});
         v.TopCount = 1;
@@ -185,7 +183,7 @@ TEST_P(FixtureCapacity, APlainObjectIsTakenOnlyWhileTheStripHoldsAtMostAHundred)
     hold(std::vector<std::int64_t>(GetParam().held, 3));
     open();
     h.press("holder/dor/m1/probe/pt2");
-    EXPECT_EQ(h.rec().ObjArr.zero(kReward), GetParam().taken);
+    EXPECT_EQ(h.rec().ObjArr.isDone(kReward), GetParam().taken);
     EXPECT_EQ(h.rec().array.size(), GetParam().held + (GetParam().taken ? 1 : 0));
     EXPECT_EQ(h.rec().MArrN(1).containsFrom1(1), !GetParam().taken);
     Clip& pt2 = h.at("holder/dor/m1/probe/pt2");
@@ -221,9 +219,9 @@ TEST_F(FixtureConventions, AHandlerOfAFixtureNoLongerShownDoesNothing) {
     select(kItem);
     ASSERT_TRUE(kept);
     kept(*keepClip);
-    EXPECT_FALSE(h.rec().HitArr.zero(kItem));
+    EXPECT_FALSE(h.rec().HitArr.isDone(kItem));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{kItem}));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 }  // namespace

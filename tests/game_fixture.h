@@ -39,8 +39,7 @@ public:
     }
 
     Clip& top() { return game->scene.root(); }
-    Ads& controller() { return *game->ads; }
-    MyVar& rec() { return game->MyVar; }
+    GameRecord& rec() { return game->record; }
     void wait(std::int64_t ms) { game->advance(ms); }
 
     Clip& at(const std::string& path) {

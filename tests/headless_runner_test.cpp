@@ -76,10 +76,10 @@ TEST(HeadlessRunner, ClassTargetsAndCoveredTargets) {
     EXPECT_NE(s.resolve("@ContinueButton"), nullptr);
     EXPECT_EQ(s.resolve("@ContinueButton"), s.resolve("loadbtn"));
     // A blocked target does not react.
-    s.game().ads->DisabledFunc();
+    s.game().input.block();
     s.command("click play_btn", out);
     EXPECT_EQ(s.game().scene.root().currentFrame(), 2);
-    s.game().ads->EnabledFunc();
+    s.game().input.allow();
     s.command("click play_btn", out);
     EXPECT_EQ(s.game().scene.root().currentFrame(), 3);
 }

@@ -15,7 +15,7 @@ class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override { h.toMain(); }
 
-    Ads& ads() { return h.controller(); }
+    Strip& strip() { return h.game->strip; }
     std::vector<std::int64_t>& list() { return h.rec().array; }
     Clip& icon(std::int64_t id) { return h.at("pannals/content/md" + std::to_string(id)); }
     Clip& marker(int k) { return h.at("pannals/content/nn" + std::to_string(k)); }
@@ -28,14 +28,14 @@ protected:
     }
     // Takes the item as a pickup spot does, and lets the fly animation end.
     void take(std::int64_t id) {
-        ads().subtakeInv(object(), id);
+        h.game->strip.takeInto(object(), id);
         h.wait(450);
     }
     // The items held, as if taken earlier (first = slot 0).
     void hold(std::vector<std::int64_t> ids) {
         for (std::int64_t id = 1; id <= 52; ++id) icon(id).x = -500;
         list() = std::move(ids);
-        ads().loopFun();
+        h.game->strip.layOut();
     }
     // The icon of entry k stands on nn<k>; every other icon is parked.
     void expectStripMatchesList() {
@@ -59,7 +59,7 @@ protected:
     }
     std::vector<int> highlightedSlots() {
         std::vector<int> out;
-        for (int k = 0; ads().slotMarker(k); ++k)
+        for (int k = 0; h.game->strip.slotMarker(k); ++k)
             if (marker(k).currentFrame() == 2) out.push_back(k);
         return out;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "inventory_fixture.h"
 
@@ -20,14 +22,54 @@ TEST_F(SelectionTest, OnlyTheIconPressedLastAndItsSlotAreSelected) {
     h.press("pannals/content/md9");
     EXPECT_EQ(selectedIcons(), std::vector<std::int64_t>{9});
     EXPECT_EQ(highlightedSlots(), std::vector<int>{1});
-    EXPECT_TRUE(ads().isSelected(9));
+    EXPECT_TRUE(h.game->strip.isSelected(9));
     EXPECT_EQ(icon(9).alpha, 1);
-    EXPECT_EQ(ads().anothermov.lock().get(), &icon(9));
+    EXPECT_EQ(strip().lastPressed(), 9);
 
     h.press("pannals/content/md9");
     EXPECT_TRUE(selectedIcons().empty());
     EXPECT_TRUE(highlightedSlots().empty());
-    EXPECT_EQ(ads().anothermov.lock().get(), &icon(9)) << "a deselecting press also sets the current icon";
+    EXPECT_EQ(strip().lastPressed(), 9) << "a deselecting press also counts as the last press";
+}
+
+// The strip keeps the selection as a value; the icons and slot markers show
+// it. Each step of presses leaves exactly one selection (or none), and the
+// frames agree with it.
+TEST_F(SelectionTest, TheSelectionIsAValueTheIconsShow) {
+    hold({5, 9, 3});
+    struct Step {
+        const char* press;                      // an icon, or nn<k> for its empty slot
+        std::optional<std::int64_t> selected;   // afterwards
+    };
+    const Step steps[] = {
+        {"pannals/content/md5", 5},
+        {"pannals/content/md3", 3},  // another item: the first is no longer selected
+        {"pannals/content/nn4", 3},  // an empty slot: the selection stays
+        {"pannals/content/md9", 9},
+        {"pannals/content/md9", std::nullopt},  // the selected one again: deselected
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.press);
+        const std::string target = step.press;
+        if (target.find("/nn") != std::string::npos) {
+            // A slot marker has no area of its own: press where an icon on it would be.
+            Rect b = icon(5).stageBounds();
+            Clip& slot = h.at(target);
+            double x = b.x + b.w / 2 + (slot.x - marker(0).x), y = b.y + b.h / 2 + (slot.y - marker(0).y);
+            h.game->scene.pointerDown(x, y);
+            h.game->scene.pointerUp(x, y);
+        } else {
+            h.press(target);
+        }
+        EXPECT_EQ(strip().selected(), step.selected);
+        std::vector<std::int64_t> shown;
+        if (step.selected) shown.push_back(*step.selected);
+        EXPECT_EQ(selectedIcons(), shown) << "the icons show the selection";
+        std::vector<int> slots;
+        if (step.selected) slots.push_back(h.rec().indexInArray(*step.selected));
+        EXPECT_EQ(highlightedSlots(), slots);
+        for (std::int64_t id : {5, 9, 3}) EXPECT_EQ(strip().isSelected(id), step.selected == id) << "item " << id;
+    }
 }
 
 TEST_F(SelectionTest, InspectableItemOpensItsPageOnlyWhileNothingIsOpen) {
@@ -35,13 +77,13 @@ TEST_F(SelectionTest, InspectableItemOpensItsPageOnlyWhileNothingIsOpen) {
     Clip& panel = h.at("panel");
     ASSERT_EQ(panel.currentFrame(), 1);
     h.press("pannals/content/md10");
-    EXPECT_TRUE(ads().isSelected(10));
+    EXPECT_TRUE(h.game->strip.isSelected(10));
     EXPECT_EQ(panel.currentFrame(), 2);
     h.press("pannals/content/md10");
-    EXPECT_FALSE(ads().isSelected(10));
+    EXPECT_FALSE(h.game->strip.isSelected(10));
     EXPECT_EQ(panel.currentFrame(), 2) << "a second press does not close the page";
     h.press("pannals/content/md7");
-    EXPECT_TRUE(ads().isSelected(7));
+    EXPECT_TRUE(h.game->strip.isSelected(7));
     EXPECT_EQ(panel.currentFrame(), 2) << "another page does not replace the open one";
 
     h.at("ntxt").gotoAndStop(1);
@@ -53,7 +95,7 @@ TEST_F(SelectionTest, InspectableItemOpensItsPageOnlyWhileNothingIsOpen) {
 
     h.rec().ZoomClicked = true;  // a close-up panel is open
     h.press("pannals/content/md10");
-    EXPECT_TRUE(ads().isSelected(10));
+    EXPECT_TRUE(h.game->strip.isSelected(10));
     EXPECT_EQ(panel.currentFrame(), 1);
 }
 
@@ -74,7 +116,7 @@ TEST_F(SelectionTest, EveryInspectableItemHasItsOwnPage) {
 TEST_F(SelectionTest, ConsumingTheItemInSlotZeroClosesTheGap) {
     hold({4, 8, 2});
     h.press("pannals/content/md4");
-    ads().coomonremo();
+    strip().useUp(4);
     EXPECT_EQ(list(), (std::vector<std::int64_t>{8, 2}));
     expectStripMatchesList();
     EXPECT_TRUE(selectedIcons().empty());
@@ -84,22 +126,22 @@ TEST_F(SelectionTest, ConsumingTheItemInSlotZeroClosesTheGap) {
 TEST_F(SelectionTest, ConsumingTheLastSlotLeavesNoSlotHighlighted) {
     hold({4, 8, 2});
     h.press("pannals/content/md2");
-    ads().coomonremo();
+    strip().useUp(2);
     EXPECT_EQ(list(), (std::vector<std::int64_t>{4, 8}));
     expectStripMatchesList();
     EXPECT_TRUE(highlightedSlots().empty());
 }
 
-TEST(SelectionWithoutPress, ConsumeBeforeAnyPressDoesNothing) {
+TEST(SelectionWithoutPress, UsingUpAnItemWithoutAnIconDoesNothing) {
     GameHarness h;
     h.toMain();
     h.rec().array = {4};
-    h.controller().loopFun();
+    h.game->strip.layOut();
     auto sounds = h.sound.played.size();
-    h.controller().coomonremo();
+    h.game->strip.useUp(99);
     EXPECT_EQ(h.rec().array, std::vector<std::int64_t>{4});
     EXPECT_EQ(h.sound.played.size(), sounds);
-    EXPECT_EQ(h.controller().icon(4)->x, h.controller().slotMarker(0)->x);
+    EXPECT_EQ(h.game->strip.icon(4)->x, h.game->strip.slotMarker(0)->x);
 }
 
 TEST_F(SelectionTest, RemovingAnItemParksItsIconAndClearsTheSelection) {
@@ -118,12 +160,12 @@ TEST_F(SelectionTest, RemovingAnItemParksItsIconAndClearsTheSelection) {
         hold({4, 8});
         if (h.rec().indexInArray(c.removed) < 0) icon(c.removed).x = 13;  // moved for an animation
         h.press("pannals/content/md" + std::to_string(c.selected));
-        ads().PanelSpliceFun(c.removed);
+        h.game->strip.removeItem(c.removed);
         EXPECT_EQ(list(), c.after);
         EXPECT_EQ(icon(c.removed).x, -500);
         EXPECT_TRUE(selectedIcons().empty());
         EXPECT_TRUE(highlightedSlots().empty());
-        ads().loopFun();
+        h.game->strip.layOut();
         expectStripMatchesList();
     }
 }
@@ -141,14 +183,14 @@ TEST_F(SelectionTest, RetiringAHotspotOfAnotherRoomView) {
         {4, 13, {1, 2, 4, 5, 6, 7}},
     };
     for (auto& c : cases) {
-        h.rec().reset_fun();
-        ads().MarrSpliceFun40(c.hotspot, c.list);
+        h.rec().reset();
+        h.rec().removeHotspot(c.hotspot, c.list);
         const FlagList& m = h.rec().MArrN(1);
         ASSERT_EQ(m.size(), c.expected.size() + 1) << "hotspot " << c.hotspot << " list " << c.list;
         EXPECT_TRUE(isText(m.at(0), "")) << "the placeholder stays";
         for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(m.intAt(i + 1), c.expected[i]);
     }
-    ads().MarrSpliceFun40(2, 12);
+    h.rec().removeHotspot(2, 12);
     EXPECT_EQ(h.rec().MArrN(12), FlagList::ofInts({1, 3}));
 }
 

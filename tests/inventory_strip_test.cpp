@@ -18,32 +18,32 @@ TEST(InventoryTake, FirstItemFliesFromThePointerToSlotZeroWithInputBlocked) {
         SCOPED_TRACE(muted ? "effects muted" : "effects on");
         GameHarness h;
         h.toMain();
-        Ads& ads = h.controller();
-        ads.ef_mut = muted;
+        Game& ads = *h.game;
+        ads.menu.effectsMuted = muted;
         h.game->scene.pointerUp(600, 300);  // where the object was pressed
         Clip room(h.game->scene, realContent().get("CoverClip"), "object");
         std::size_t sounds = countOf(h.sound.played, "object");
 
-        ads.subtakeInv(room, 7);
+        ads.strip.takeInto(room, 7);
         EXPECT_FALSE(room.visible);
         EXPECT_EQ(h.rec().array, std::vector<std::int64_t>{7});
-        EXPECT_FALSE(ads.inputEnabled());
+        EXPECT_FALSE(ads.input.allowed());
         EXPECT_EQ(countOf(h.sound.played, "object"), sounds + (muted ? 0 : 1));
         Clip& fly = h.at("called");
         EXPECT_EQ(fly.currentFrame(), 7);
         EXPECT_EQ(fly.x, 600);
         EXPECT_EQ(fly.y, 300);
-        EXPECT_EQ(ads.icon(7)->x, -100) << "the icon waits out of view while its picture flies";
+        EXPECT_EQ(ads.strip.icon(7)->x, -100) << "the icon waits out of view while its picture flies";
 
         h.wait(300);
-        EXPECT_FALSE(ads.inputEnabled()) << "no second take before the first has landed";
+        EXPECT_FALSE(ads.input.allowed()) << "no second take before the first has landed";
         EXPECT_LT(fly.x, 600);
         h.wait(150);
-        EXPECT_TRUE(ads.inputEnabled());
+        EXPECT_TRUE(ads.input.allowed());
         EXPECT_EQ(fly.x, -500);
         EXPECT_EQ(fly.scale, 1);
-        EXPECT_EQ(ads.icon(7)->x, ads.slotMarker(0)->x);
-        EXPECT_EQ(ads.icon(7)->y, ads.slotMarker(0)->y);
+        EXPECT_EQ(ads.strip.icon(7)->x, ads.strip.slotMarker(0)->x);
+        EXPECT_EQ(ads.strip.icon(7)->y, ads.strip.slotMarker(0)->y);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(InventoryStripTest, TakeOnThePageThreeBringsTheStripBackAndLandsOnSlotZer
     h.press("pannals/Up_Arr");
     h.wait(600);
     ASSERT_EQ(content().y, -780);
-    ads().subtakeInv(object(), 13);
+    h.game->strip.takeInto(object(), 13);
     h.wait(100);
     EXPECT_EQ(content().y, 0) << "back on the first page within 0.1 s";
     h.wait(350);
@@ -95,18 +95,18 @@ TEST_F(InventoryStripTest, EverySlotOfTheFivePagesCanBeShownAndTheArrowsStopAtTh
 
     for (int page = 1; page <= 4; ++page) {
         h.press("pannals/Up_Arr");
-        EXPECT_FALSE(ads().inputEnabled());
+        EXPECT_FALSE(h.game->input.allowed());
         EXPECT_TRUE(selectedIcons().empty()) << "a page turn clears the selection";
         h.wait(250);
         h.press("pannals/Up_Arr");  // blocked while the page moves
         h.wait(300);
-        EXPECT_TRUE(ads().inputEnabled());
+        EXPECT_TRUE(h.game->input.allowed());
         EXPECT_EQ(content().y, -390.0 * page);
     }
     h.press("pannals/Up_Arr");
     h.wait(600);
     EXPECT_EQ(content().y, -1560) << "never below the fifth page";
-    EXPECT_TRUE(ads().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     // The fifth page shows slots 20 to 24 inside the strip's window.
     for (int k : {20, 24}) {
         Rect b = icon(list()[static_cast<std::size_t>(k)]).stageBounds();
@@ -122,15 +122,15 @@ TEST_F(InventoryStripTest, EverySlotOfTheFivePagesCanBeShownAndTheArrowsStopAtTh
     h.click("pannals/Down_Arr");
     h.wait(600);
     EXPECT_EQ(content().y, 0) << "never above the first page";
-    EXPECT_TRUE(ads().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_F(InventoryStripTest, LayOutLeavesIconsOfItemsNotHeldWhereTheyAre) {
     hold({4});
     icon(30).x = 13;  // a fixture moved it for an animation
-    ads().funloop();
+    h.game->strip.layOut();
     EXPECT_EQ(icon(30).x, 13);
-    ads().loopFun();
+    h.game->strip.layOut();
     EXPECT_EQ(icon(30).x, 13);
 }
 

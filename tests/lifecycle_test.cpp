@@ -25,7 +25,7 @@ TEST(HardwareKeys, AnyKeyOnTheLoaderQuitsWithoutDialogOrSave) {
         h.wait(2000);
         h.game->key(k);
         EXPECT_TRUE(h.host.quitRequested);
-        EXPECT_FALSE(h.controller().isBackground);
+        EXPECT_FALSE(h.game->lifecycle.exitDialogOpen);
         EXPECT_EQ(h.saveStore().commits(), 0);
         EXPECT_TRUE(h.saveStore().device().empty());
     }
@@ -61,19 +61,19 @@ TEST(HardwareKeys, BackDuringPlayOpensTheDialog800msLaterOnAndroidOnly) {
         EXPECT_FALSE(dialogOpen(h)) << c.what;
         h.wait(1);
         EXPECT_EQ(dialogOpen(h), c.opens) << c.what;
-        EXPECT_EQ(h.controller().isBackground, c.opens) << c.what;
+        EXPECT_EQ(h.game->lifecycle.exitDialogOpen, c.opens) << c.what;
         EXPECT_EQ(h.ads.interstitialShowing(), c.interstitialShown) << c.what << ": the dialog opens beneath the advert";
         if (!c.opens) continue;
         if (c.interstitialShown) h.ads.closeInterstitial();
         EXPECT_EQ(h.sound.looping, "") << c.what << ": all sound stops";
-        EXPECT_FALSE(h.controller().ExitAdShow) << c.what;
-        std::int64_t t = h.controller().timerunss;
+        EXPECT_FALSE(h.game->adverts.exitAdvertAsked) << c.what;
+        std::int64_t t = h.game->gameClock.seconds;
         h.wait(2000);
-        EXPECT_EQ(h.controller().timerunss, t + 2) << c.what << ": the clock counts on under the dialog";
+        EXPECT_EQ(h.game->gameClock.seconds, t + 2) << c.what << ": the clock counts on under the dialog";
         h.click("ext_level/exNo");
         EXPECT_FALSE(dialogOpen(h)) << c.what;
         EXPECT_EQ(h.at("ext_level").y, -800) << c.what;
-        EXPECT_FALSE(h.controller().isBackground) << c.what;
+        EXPECT_FALSE(h.game->lifecycle.exitDialogOpen) << c.what;
         EXPECT_EQ(h.sound.looping, "") << c.what << ": silent until the app is next activated";
         EXPECT_EQ(h.top().currentLabel(), "main") << c.what;
         EXPECT_FALSE(h.host.quitRequested) << c.what;
@@ -99,13 +99,13 @@ TEST(ExitDialog, KeysWhileOpenOnlyDiscardTheInterstitialAndNeverOpenASecondDialo
     EXPECT_EQ(h.ads.log().back(), "disposeInterstitial");
     EXPECT_FALSE(h.ads.interstitialShowing());
     EXPECT_FALSE(h.ads.interstitialReady());
-    EXPECT_FALSE(h.controller().ExitAdShow) << "the refused request is dropped";
+    EXPECT_FALSE(h.game->adverts.exitAdvertAsked) << "the refused request is dropped";
     h.click("ext_level/exNo");
     h.wait(5000);
     EXPECT_FALSE(dialogOpen(h)) << "nothing reopens it";
     // A later show (the final interstitial) must not bring the dialog back.
-    h.controller().FinalAdShow = true;
-    h.controller().showPendingInterstitial();
+    h.game->adverts.finalAdvertAsked = true;
+    h.game->adverts.showInterstitial();
     h.wait(1000);
     EXPECT_FALSE(dialogOpen(h));
 }
@@ -118,7 +118,7 @@ TEST(ExitDialog, YesQuitsAndHidesTheDialog) {
     ASSERT_TRUE(dialogOpen(h));
     h.click("ext_level/exYes");
     EXPECT_TRUE(h.host.quitRequested);
-    EXPECT_FALSE(h.controller().isBackground);
+    EXPECT_FALSE(h.game->lifecycle.exitDialogOpen);
     EXPECT_EQ(h.at("ext_level").y, -800);
     EXPECT_FALSE(static_cast<bool>(h.at("ext_level/exYes").onClick));
 }
@@ -128,7 +128,7 @@ TEST(ExitDialog, OpensAtOnceOnTheFinalPageOrDuringTheFinalInterstitial) {
         for (bool finalPage : {true, false}) {
             GameHarness h(os);
             h.toMain();
-            (finalPage ? h.controller().LevelCompletbg : h.controller().FinalAdShow) = true;
+            (finalPage ? h.game->endOfGame.levelComplete : h.game->adverts.finalAdvertAsked) = true;
             h.game->key(HardwareKey::Search);
             EXPECT_TRUE(dialogOpen(h)) << os << (finalPage ? " final page" : " final interstitial");
             EXPECT_FALSE(h.ads.interstitialShowing());
@@ -140,7 +140,7 @@ TEST(ExitDialog, StaysUsableWhileInputIsBlockedAndHoldsTheEndAnimation) {
     GameHarness h("android", contentWithEndOverlay());
     h.toMain();
     Clip& anim = playEndAnimation(h, 5);
-    h.controller().DisabledFunc();  // the end sequence blocks input
+    h.game->input.block();  // the end sequence blocks input
     h.game->key(HardwareKey::Back);
     h.wait(800);
     ASSERT_TRUE(dialogOpen(h));
@@ -151,7 +151,7 @@ TEST(ExitDialog, StaysUsableWhileInputIsBlockedAndHoldsTheEndAnimation) {
     h.click("ext_level/exNo");
     EXPECT_FALSE(dialogOpen(h)) << "the no button works with input blocked";
     EXPECT_TRUE(anim.playing());
-    EXPECT_FALSE(h.controller().inputEnabled()) << "the block itself stays";
+    EXPECT_FALSE(h.game->input.allowed()) << "the block itself stays";
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "main") << "the game beneath stays blocked";
 }
@@ -161,10 +161,10 @@ TEST(Lifecycle, ActivationKeepsTheScreenOnAndResumesMusic) {
     h.toMain();
     h.game->deactivate();
     EXPECT_EQ(h.sound.looping, "");
-    EXPECT_TRUE(h.controller().timedeactive);
+    EXPECT_TRUE(h.game->gameClock.heldAway);
     h.game->activate();
     EXPECT_TRUE(h.host.screenOn);
-    EXPECT_FALSE(h.controller().timedeactive);
+    EXPECT_FALSE(h.game->gameClock.heldAway);
     EXPECT_EQ(h.sound.looping, "bgSound");
     EXPECT_EQ(h.ads.log().back(), "loadInterstitial") << "a new interstitial is requested";
 }
@@ -245,16 +245,16 @@ TEST(Lifecycle, InterstitialDiscardedOnBackgroundOnlyOnTheLoaderOrAfterTheFinalP
         if (c.onLoader) {
             h.start();
             h.wait(2000);
-            h.controller().adStatus = true;
+            h.game->adverts.interstitialAsked = true;
         } else {
             h.toMain();
-            h.controller().LevelCompletbg = c.levelComplete;
+            h.game->endOfGame.levelComplete = c.levelComplete;
         }
         const size_t calls = h.ads.log().size();
         h.game->deactivate();
         std::vector<std::string> after(h.ads.log().begin() + static_cast<long>(calls), h.ads.log().end());
         EXPECT_EQ(std::count(after.begin(), after.end(), "disposeInterstitial"), c.expectDiscard ? 1 : 0) << c.what;
-        EXPECT_FALSE(h.controller().adStatus && c.expectDiscard) << c.what;
+        EXPECT_FALSE(h.game->adverts.interstitialAsked && c.expectDiscard) << c.what;
     }
 }
 

@@ -18,14 +18,14 @@ TEST(Menu, OpensPausedWithAButtonSoundAndClosesAgain) {
     h.sound.played.clear();
     h.press("menubtn");
     EXPECT_EQ(h.at("menubg").y, 0);
-    EXPECT_TRUE(h.controller().gametimePause);
+    EXPECT_TRUE(h.game->gameClock.paused);
     EXPECT_EQ(h.at("ntxt").currentLabel(), "end");
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"Button"}));
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "main") << "the open menu covers the wall";
     h.click("menubg/menuClose_btn");
     EXPECT_EQ(h.at("menubg").y, -590);
-    EXPECT_FALSE(h.controller().gametimePause);
+    EXPECT_FALSE(h.game->gameClock.paused);
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"Button", "Button"}));
     EXPECT_EQ(h.sound.looping, "bgSound") << "the menu leaves the music alone";
 }
@@ -36,15 +36,15 @@ TEST(SoundSwitches, MusicSwitchCutsEverySoundAndRestartsTheLoopFromItsBeginning)
     h.press("menubtn");
     Clip& music = h.at("menubg/sndset/bg_snd");
     EXPECT_EQ(music.currentFrame(), 1);
-    h.controller().playSound("click");  // an effect still playing
+    h.game->menu.playEffect("click");  // an effect still playing
     h.sound.played.clear();
     h.click(music);
-    EXPECT_TRUE(h.controller().bg_mut);
+    EXPECT_TRUE(h.game->menu.musicMuted);
     EXPECT_EQ(music.currentFrame(), 2);
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop"})) << "music and effect are cut together";
     EXPECT_EQ(h.sound.looping, "");
     h.click(music);
-    EXPECT_FALSE(h.controller().bg_mut);
+    EXPECT_FALSE(h.game->menu.musicMuted);
     EXPECT_EQ(music.currentFrame(), 1);
     EXPECT_EQ(h.sound.played, (std::vector<std::string>{"stop", "loop:bgSound"}));
 }
@@ -55,20 +55,20 @@ TEST(SoundSwitches, EffectsSwitchSilencesPressesButNotTheMusic) {
     h.press("menubtn");
     Clip& effects = h.at("menubg/sndset/e_snd");
     h.click(effects);
-    EXPECT_TRUE(h.controller().ef_mut);
+    EXPECT_TRUE(h.game->menu.effectsMuted);
     EXPECT_EQ(effects.currentFrame(), 2);
     h.sound.played.clear();
     h.click("menubg/menuClose_btn");
     h.press("Right_btn");
-    h.controller().playSound("object");
+    h.game->menu.playEffect("object");
     EXPECT_EQ(count(h.sound.played, "Button") + count(h.sound.played, "object"), 0);
     EXPECT_EQ(count(h.sound.played, "stop"), 0);
     EXPECT_EQ(h.sound.looping, "bgSound");
     h.press("menubtn");
     h.click(h.at("menubg/sndset/e_snd"));
-    EXPECT_FALSE(h.controller().ef_mut);
+    EXPECT_FALSE(h.game->menu.effectsMuted);
     EXPECT_EQ(h.at("menubg/sndset/e_snd").currentFrame(), 1);
-    h.controller().playSound("object");
+    h.game->menu.playEffect("object");
     EXPECT_EQ(h.sound.played.back(), "object");
 }
 
@@ -76,7 +76,7 @@ TEST(SoundSwitches, MutedMusicStaysOffAtTheFirstWallAndTheSwitchShowsIt) {
     GameHarness h;
     h.start();
     h.wait(7000);
-    h.controller().bg_mut = true;  // kept from an earlier game of this run
+    h.game->menu.musicMuted = true;  // kept from an earlier game of this run
     h.click("play_btn");
     h.click("next_btn");
     ASSERT_EQ(h.top().currentLabel(), "main");
@@ -92,16 +92,16 @@ TEST(Hint, ButtonOpensTheWalkthroughAndLeavesTheGameSilentUntilItComesBack) {
     for (bool muted : {false, true}) {
         GameHarness h;
         h.toMain();
-        h.controller().bg_mut = muted;
+        h.game->menu.musicMuted = muted;
         h.click("walk_btn");
         EXPECT_EQ(h.urls.opened, (std::vector<std::string>{h.game->settings.walkthroughUrl}));
         EXPECT_EQ(h.sound.looping, "");
         EXPECT_FALSE(h.at("watch_vid").visible);
         EXPECT_FALSE(h.rec().Hint_clicked);
         EXPECT_FALSE(h.rec().yes_Clicked);
-        std::int64_t t = h.controller().timerunss;
+        std::int64_t t = h.game->gameClock.seconds;
         h.wait(2000);
-        EXPECT_EQ(h.controller().timerunss, t + 2) << "the hint holds the clock only while it is handled";
+        EXPECT_EQ(h.game->gameClock.seconds, t + 2) << "the hint holds the clock only while it is handled";
         h.game->deactivate();  // the browser comes to the front
         h.game->activate();
         EXPECT_EQ(h.sound.looping, muted ? "" : "bgSound") << (muted ? "muted" : "unmuted");

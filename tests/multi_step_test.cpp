@@ -105,37 +105,37 @@ TEST_P(EveryStepFixture, EachStepIsRefusedBeforeItsTurnAndTakenAfterIt) {
         SCOPED_TRACE(a.area);
         EXPECT_EQ(fixture(h).currentFrame(), a.frame);
         EXPECT_FALSE(fixture(h).playing());
-        EXPECT_TRUE(h.controller().inputEnabled());
+        EXPECT_TRUE(h.game->input.allowed());
         for (std::size_t later = i + 1; later < c.acts.size(); ++later) {
             EXPECT_FALSE(offered(h, c.acts[later])) << "step " << later + 1 << " before step " << i + 1;
         }
         EXPECT_TRUE(offered(h, a));
         if (a.kind == Act::Use) {
             // With nothing selected a click changes nothing.
-            ASSERT_FALSE(h.controller().isSelected(a.id));
+            ASSERT_FALSE(h.game->strip.isSelected(a.id));
             h.click(c.fixture + "/" + a.area);
-            EXPECT_FALSE(a.flag().zero(h.rec()));
+            EXPECT_FALSE(a.flag().isDone(h.rec()));
             // A later spot's item, selected here, changes nothing either.
             for (std::size_t later = i + 1; later < c.acts.size(); ++later) {
                 const Act& l = c.acts[later];
                 if (l.kind != Act::Use) continue;
                 selectItem(h, l.id);
                 h.click(c.fixture + "/" + a.area);
-                EXPECT_FALSE(a.flag().zero(h.rec()));
-                EXPECT_FALSE(l.flag().zero(h.rec()));
+                EXPECT_FALSE(a.flag().isDone(h.rec()));
+                EXPECT_FALSE(l.flag().isDone(h.rec()));
                 EXPECT_TRUE(h.rec().indexInArray(l.id) >= 0) << "not used up";
                 EXPECT_TRUE(offered(h, a)) << "still armed";
             }
         }
         doAct(h, a);
-        EXPECT_TRUE(a.flag().zero(h.rec()));
+        EXPECT_TRUE(a.flag().isDone(h.rec()));
         if (a.kind == Act::Use) {
             EXPECT_LT(h.rec().indexInArray(a.id), 0) << "used up";
         }
     }
     EXPECT_EQ(fixture(h).currentFrame(), c.lastFrame);
     EXPECT_FALSE(fixture(h).playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.rec().array.size() <= 1u) << "every item used; at most the object taken";
     if (c.list) {
         EXPECT_FALSE(h.rec().MArrN(c.list).containsFrom1(c.retires)) << "the close-up leaves play";
@@ -160,13 +160,13 @@ TEST_P(EveryStepFixture, AUseStepTriedWithNoItemOrAWrongOneShakesItsAreaAndTheSe
             EXPECT_TRUE(shaking(area)) << "nothing selected";
             followShake(h, area, areaHome);
             selectItem(h, 5);
-            const MyVar before = h.rec();
+            const GameRecord before = h.rec();
             h.click(area);
             EXPECT_TRUE(shaking(area));
             EXPECT_TRUE(shaking(wrong));
             EXPECT_GT(followShake(h, wrong, wrongHome), 0);
             EXPECT_EQ(area.x, areaHome);
-            EXPECT_TRUE(h.controller().isSelected(5)) << "it stays selected";
+            EXPECT_TRUE(h.game->strip.isSelected(5)) << "it stays selected";
             expectSameRecord(before, h.rec());
         }
         doAct(h, a);
@@ -184,10 +184,10 @@ TEST_P(EveryStepFixture, ASpotStepBlocksInputForItsRevealAndAnimation) {
         if (a.kind == Act::Use) {
             selectItem(h, a.id);
             h.click(c.fixture + "/" + a.area);
-            EXPECT_TRUE(a.flag().zero(h.rec())) << "written at the click";
-            EXPECT_FALSE(h.controller().inputEnabled()) << a.area;
+            EXPECT_TRUE(a.flag().isDone(h.rec())) << "written at the click";
+            EXPECT_FALSE(h.game->input.allowed()) << a.area;
             h.wait(4000);
-            EXPECT_TRUE(h.controller().inputEnabled()) << a.area;
+            EXPECT_TRUE(h.game->input.allowed()) << a.area;
         } else {
             doAct(h, a);
         }
@@ -199,7 +199,7 @@ TEST_P(EveryStepFixture, EnteredPartWayItOpensAtItsFirstStepNotDone) {
     for (std::size_t done = 0; done < c.acts.size(); ++done) {
         SCOPED_TRACE(done);
         GameHarness g;
-        continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
+        continueOn(g, wallFrame(c.wall), [&](GameRecord& v) {
             for (const Flag& f : c.before) f.clear(v);
             for (std::size_t i = 0; i < done; ++i) c.acts[i].flag().clear(v);
         });
@@ -208,7 +208,7 @@ TEST_P(EveryStepFixture, EnteredPartWayItOpensAtItsFirstStepNotDone) {
         const Act& next = c.acts[done];
         EXPECT_EQ(fixture(g).currentFrame(), next.frame);
         EXPECT_FALSE(fixture(g).playing()) << "no animation on the way";
-        EXPECT_TRUE(g.controller().inputEnabled());
+        EXPECT_TRUE(g.game->input.allowed());
         EXPECT_TRUE(offered(g, next));
         EXPECT_TRUE(g.sound.played.empty());
     }
@@ -217,7 +217,7 @@ TEST_P(EveryStepFixture, EnteredPartWayItOpensAtItsFirstStepNotDone) {
 TEST_P(EveryStepFixture, EnteredWithEveryStepDoneItShowsItsLastFrameWithItsObjectStillOffered) {
     const StepCase& c = GetParam();
     GameHarness g;
-    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](GameRecord& v) {
         for (const Flag& f : c.before) f.clear(v);
         for (auto& a : c.acts)
             if (a.kind != Act::Take) a.flag().clear(v);
@@ -269,7 +269,7 @@ TEST_F(StepFixtures, TheSafeHandleFittedBeforeThePowerWaitsInPlaceUntilTheFuseIs
     EXPECT_FALSE(h.at(safe + "/d1").visible) << "no power lamp yet";
     use(safe + "/mc1", 33);
     EXPECT_EQ(h.at(safe).currentFrame(), 1);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.click("holder/Down_btn");
     h.click("holder/dor/d4");
     Clip& waiting = h.at(safe);
@@ -310,7 +310,7 @@ TEST_F(StepFixtures, TheSafeHandleDoesNotTurnWithoutPower) {
     use(safe + "/mc1", 33);
     h.at(safe).gotoAndStop(2);  // as if the handle were reached by other means
     h.click(safe + "/mc2");
-    EXPECT_FALSE(h.rec().openArr.zero(15));
+    EXPECT_FALSE(h.rec().openArr.isDone(15));
     EXPECT_EQ(h.at(safe).currentFrame(), 2);
 }
 
@@ -334,14 +334,14 @@ TEST_F(StepFixtures, TheGramophoneLeverPlaysOnFromItsOwnFrame) {
     Clip& gramophone = h.at("holder/dor/m5/spots_24_23");
     ASSERT_EQ(gramophone.currentFrame(), 3);
     h.click("holder/dor/m5/spots_24_23/mc3");
-    EXPECT_TRUE(h.rec().openArr.zero(13));
+    EXPECT_TRUE(h.rec().openArr.isDone(13));
     EXPECT_TRUE(gramophone.playing());
     h.wait(100);
     EXPECT_GE(gramophone.currentFrame(), 4);
-    EXPECT_FALSE(h.controller().inputEnabled()) << "off through the dance";
+    EXPECT_FALSE(h.game->input.allowed()) << "off through the dance";
     h.wait(4000);
     EXPECT_EQ(gramophone.currentFrame(), 95);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_F(StepFixtures, TheKeyInTheClockWaitsForRoomInTheStrip) {
@@ -352,12 +352,12 @@ TEST_F(StepFixtures, TheKeyInTheClockWaitsForRoomInTheStrip) {
     h.click("holder/dor/d2");
     const std::string key = "holder/dor/m2/spot_3_fixture/pt2";
     h.press(key);
-    EXPECT_FALSE(h.rec().ObjArr.zero(4));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(4));
     EXPECT_TRUE(h.at(key).onPress) << "still armed";
     EXPECT_TRUE(h.rec().MArrN(5).containsFrom1(2));
     h.rec().array.pop_back();
     h.press(key);
-    EXPECT_TRUE(h.rec().ObjArr.zero(4));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(4));
 }
 
 // The collection spots.
@@ -399,25 +399,25 @@ TEST_F(CollectionSpots, TheCrestTakesItsPiecesInAnyOrderAndThenGivesThePocketKni
         SCOPED_TRACE(p.item);
         selectItem(h, p.item);
         h.click(crest + "/mc1");
-        EXPECT_TRUE(h.rec().HitArr.zero(p.item));
-        EXPECT_FALSE(h.controller().inputEnabled());
+        EXPECT_TRUE(h.rec().HitArr.isDone(p.item));
+        EXPECT_FALSE(h.game->input.allowed());
         h.wait(350);
         EXPECT_EQ(shown(crest, 3), p.after);
         if (p.item != 27) {
-            EXPECT_TRUE(h.controller().inputEnabled());
+            EXPECT_TRUE(h.game->input.allowed());
             EXPECT_TRUE(h.at(crest + "/mc1").onClick) << "still taking the others";
             EXPECT_EQ(h.at(crest).currentFrame(), 1);
         }
     }
     EXPECT_TRUE(h.at(crest).playing()) << "the last piece turns the crest";
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(1000);
     EXPECT_EQ(h.at(crest).currentFrame(), 10);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{5}));
     h.press(crest + "/pt2");
     h.wait(450);
-    EXPECT_TRUE(h.rec().ObjArr.zero(43));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(43));
     EXPECT_FALSE(h.rec().MArrN(1).containsFrom1(3)) << "the niche leaves play";
 }
 
@@ -445,7 +445,7 @@ TEST_F(CollectionSpots, TheTileFrameShowsExactlyTheTilesPlaced) {
     for (const Case& c : {Case{{}, {0, 0, 0, 0, 0}}, Case{{40}, {0, 1, 0, 0, 0}},
                           Case{{45, 41, 30}, {1, 0, 1, 0, 1}}, Case{{45, 40, 41, 5}, {1, 1, 1, 1, 0}}}) {
         GameHarness g;
-        continueOn(g, wallFrame("f10"), [&](MyVar& v) {
+        continueOn(g, wallFrame("f10"), [&](GameRecord& v) {
             for (int k : c.placed) setZero(v.HitArr, k);
         });
         g.click("holder/dor/d2");
@@ -465,13 +465,13 @@ TEST_F(CollectionSpots, TheTileFrameFilledInOneVisitTakesNoMoreAndIsDoneOnTheNex
         selectItem(h, k);
         h.click(frame + "/mc1");
         h.wait(350);
-        EXPECT_TRUE(h.rec().HitArr.zero(k));
+        EXPECT_TRUE(h.rec().HitArr.isDone(k));
     }
     EXPECT_TRUE(h.rec().array.empty());
     EXPECT_EQ(shown(frame, 5), (std::vector<double>{1, 1, 1, 1, 1}));
     EXPECT_TRUE(h.at(frame + "/mc1").onClick) << "still armed for this visit";
     h.click(frame + "/mc1");
-    EXPECT_TRUE(h.controller().inputEnabled()) << "and a click does nothing";
+    EXPECT_TRUE(h.game->input.allowed()) << "and a click does nothing";
     EXPECT_EQ(h.at(frame).currentFrame(), 1);
     h.click("holder/Down_btn");
     h.click("holder/dor/d2");

@@ -62,7 +62,7 @@ TEST(OpenablesContent, EveryClueViewHasItsFramesItsPartsAndItsWords) {
                 break;
             case ClueKind::Flap: standsOn(c, "mc1", 1); EXPECT_EQ(c.frames, 2); break;
         }
-        EXPECT_EQ(row.records.list, &MyVar::openArr) << "a clue is recorded in openArr";
+        EXPECT_EQ(row.records.list, &GameRecord::openArr) << "a clue is recorded in openArr";
         clues.insert(row.records.index);
         if (!row.secondPage.none()) clues.insert(row.secondPage.index);
     }

@@ -62,7 +62,7 @@ protected:
         for (auto& path : c.clicks)
             if (!again || g.top().find(path)) g.click(path);
     }
-    bool seen(GameHarness& g) { return opened(GetParam().clue).zero(g.rec()); }
+    bool seen(GameHarness& g) { return opened(GetParam().clue).isDone(g.rec()); }
     GameHarness h;
 };
 
@@ -74,7 +74,7 @@ TEST_P(EveryClue, LookingSetsItsFlagOnceAndItSurvivesAContinue) {
     EXPECT_TRUE(seen(h));
     for (int other : otherClues(GetParam().clue)) {
         bool pageBefore = GetParam().clue == 2 && other == 1;
-        EXPECT_EQ(opened(other).zero(h.rec()), pageBefore) << "clue " << other;
+        EXPECT_EQ(opened(other).isDone(h.rec()), pageBefore) << "clue " << other;
     }
     EXPECT_EQ(h.rec().openArr.size(), length) << "written in place";
 
@@ -102,34 +102,34 @@ TEST_F(ClueViews, TheDiaryOpensAtItsFirstPageEveryTimeAndKeepsTheSecondRecorded)
     h.click("holder/dor/d4");
     Clip& diary = h.at("holder/dor/m4/clue_1_2");
     EXPECT_EQ(diary.currentFrame(), 1);
-    EXPECT_FALSE(opened(2).zero(h.rec()));
+    EXPECT_FALSE(opened(2).isDone(h.rec()));
     h.click("holder/dor/m4/clue_1_2/mc");
     EXPECT_EQ(h.at("holder/dor/m4/clue_1_2").currentFrame(), 2);
-    EXPECT_TRUE(opened(2).zero(h.rec()));
+    EXPECT_TRUE(opened(2).isDone(h.rec()));
     h.click("holder/Down_btn");
     h.click("holder/dor/d4");
     EXPECT_EQ(h.at("holder/dor/m4/clue_1_2").currentFrame(), 1) << "the first page again";
     EXPECT_TRUE(h.at("holder/dor/m4/clue_1_2/mc").onClick) << "the page can be turned again";
-    EXPECT_TRUE(opened(2).zero(h.rec()));
+    EXPECT_TRUE(opened(2).isDone(h.rec()));
 }
 
 TEST_F(ClueViews, ThePortraitRecordsOnlyWhenItsCloseUpIsOpened) {
     h.top().gotoAndStop("f1");
     Clip& portrait = h.at("holder/dor/m1");
     EXPECT_EQ(portrait.currentFrame(), 1) << "as it hangs on the wall";
-    EXPECT_FALSE(opened(7).zero(h.rec()));
+    EXPECT_FALSE(opened(7).isDone(h.rec()));
     h.click("holder/dor/d1");
     EXPECT_EQ(portrait.currentFrame(), 2);
-    EXPECT_TRUE(opened(7).zero(h.rec()));
+    EXPECT_TRUE(opened(7).isDone(h.rec()));
     h.click("holder/Down_btn");
     EXPECT_EQ(portrait.currentFrame(), 1);
 }
 
 TEST_F(ClueViews, TheNineDoorCabinetIsItsClueViewAndStillHoldsTheDoors) {
     h.top().gotoAndStop("f10");
-    EXPECT_FALSE(opened(18).zero(h.rec()));
+    EXPECT_FALSE(opened(18).isDone(h.rec()));
     h.click("holder/dor/d7");
-    EXPECT_TRUE(opened(18).zero(h.rec()));
+    EXPECT_TRUE(opened(18).isDone(h.rec()));
     for (int door = 1; door <= 9; ++door) {
         SCOPED_TRACE(door);
         EXPECT_TRUE(h.at("holder/dor/m7/door" + std::to_string(door) + "/mc1").onClick);
@@ -140,22 +140,22 @@ TEST_F(ClueViews, TheFlipBookRecordsOnEveryPassOfItsLoop) {
     hold(h, {25});
     h.press("pannals/content/md25");
     Clip& book = h.at("panel/clue_14");
-    EXPECT_TRUE(opened(14).zero(h.rec()));
+    EXPECT_TRUE(opened(14).isDone(h.rec()));
     EXPECT_TRUE(book.playing()) << "the dancer keeps dancing";
     h.rec().openArr.set(14, std::int64_t{14});  // as if never seen: the next pass records it again
     h.wait(2200);  // longer than one pass of the loop
     EXPECT_TRUE(book.playing());
-    EXPECT_TRUE(opened(14).zero(h.rec()));
+    EXPECT_TRUE(opened(14).isDone(h.rec()));
 }
 
 TEST_F(ClueViews, TheFlapAlreadyLiftedShowsThePatternAtOnceAndTakesNoClick) {
     hold(h, {48});
     h.press("pannals/content/md48");
     EXPECT_EQ(h.at("panel/clue_22").currentFrame(), 1);
-    EXPECT_FALSE(opened(22).zero(h.rec())) << "the page alone does not record it";
+    EXPECT_FALSE(opened(22).isDone(h.rec())) << "the page alone does not record it";
     h.click("panel/clue_22/mc1");
     EXPECT_EQ(h.at("panel/clue_22").currentFrame(), 2);
-    EXPECT_TRUE(opened(22).zero(h.rec()));
+    EXPECT_TRUE(opened(22).isDone(h.rec()));
     h.click("panel/close_btn");
     h.press("pannals/content/md48");
     Clip& flap = h.at("panel/clue_22");
@@ -207,7 +207,7 @@ class EveryMirror : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(EveryMirror, ShowsTheStateItWasBuiltWith) {
     const MirrorCase& c = GetParam();
     GameHarness h;
-    continueOn(h, wallFrame(c.wall), [&](MyVar& v) {
+    continueOn(h, wallFrame(c.wall), [&](GameRecord& v) {
         for (const Flag& f : c.done) f.clear(v);
     });
     Clip& mirror = h.at(c.mirror);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, EveryMirror, ::testing::ValuesIn(mirrorCases()
 
 TEST(MirrorIds, TheMirrorsOfSpotsHoldTheSpotsTheyShow) {
     GameHarness h;
-    continueOn(h, wallFrame("f10"), [](MyVar&) {});
+    continueOn(h, wallFrame("f10"), [](GameRecord&) {});
     EXPECT_EQ(h.at("holder/dor/music_box_mirror").var("Hcount1"), 47);
     Clip& tiles = h.at("holder/dor/tile_frame_mirror");
     std::vector<std::int64_t> ids;
@@ -245,7 +245,7 @@ TEST(MirrorFollows, TheSafeLampsCatchUpWithTheFuseBoxAndTheSafeOnTheNextVisitAnd
     selectItem(h, 12);
     h.click("holder/dor/m5/spot_12/mc1");
     h.wait(1500);
-    ASSERT_TRUE(h.rec().HitArr.zero(12));
+    ASSERT_TRUE(h.rec().HitArr.isDone(12));
     h.click("holder/Down_btn");
     h.top().gotoAndStop("f9");
     EXPECT_EQ(h.at("holder/dor/safe_lamps_mirror").currentFrame(), 3) << "power";
@@ -254,7 +254,7 @@ TEST(MirrorFollows, TheSafeLampsCatchUpWithTheFuseBoxAndTheSafeOnTheNextVisitAnd
     selectItem(h, 33);
     h.click("holder/dor/m4/spot_33_fixture/mc1");
     h.wait(1500);
-    ASSERT_TRUE(h.rec().HitArr.zero(33));
+    ASSERT_TRUE(h.rec().HitArr.isDone(33));
     EXPECT_EQ(h.at("holder/dor/safe_lamps_mirror").currentFrame(), 3) << "not brought up to date while on screen";
     h.click("holder/Down_btn");
     h.top().gotoAndStop("f10");
@@ -272,7 +272,7 @@ TEST(MirrorFollows, TheLanternOnTheWallShowsItsLidOpenOnceTheWallIsBuiltAgain) {
     h.top().gotoAndStop("f5");
     h.click("holder/dor/d3");
     h.click("holder/dor/m3/spots_1_2/mc1");
-    EXPECT_TRUE(opened(3).zero(h.rec()));
+    EXPECT_TRUE(opened(3).isDone(h.rec()));
     h.click("holder/Down_btn");
     EXPECT_EQ(h.at("holder/dor/lantern_mirror").currentFrame(), 1);
     h.top().gotoAndStop("f10");

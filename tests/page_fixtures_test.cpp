@@ -39,7 +39,7 @@ struct PageCase {
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
-const Flag kSilverFromTheTin{&MyVar::SilverArr, 2};
+const Flag kSilverFromTheTin{&GameRecord::SilverArr, 2};
 
 std::vector<PageCase> pageCases() {
     return {
@@ -56,11 +56,11 @@ protected:
     void SetUp() override { h.toMain(); }
     void hold(std::vector<std::int64_t> ids) {
         h.rec().array = std::move(ids);
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     void press(std::int64_t id) { h.press("pannals/content/md" + std::to_string(id)); }
     void select(std::int64_t id) {
-        if (!h.controller().isSelected(id)) press(id);
+        if (!h.game->strip.isSelected(id)) press(id);
     }
     // The icon of the inspected item pressed with the panel closed.
     void inspect(std::int64_t id) {
@@ -121,12 +121,12 @@ TEST_P(EveryPageTakingAnItem, NoItemTheInspectedItemOrAnotherItemChangesNothing)
     select(3);
     h.click(c.fixture + "/" + first.area);
     h.wait(2500);
-    EXPECT_FALSE(first.done.zero(h.rec()));
+    EXPECT_FALSE(first.done.isDone(h.rec()));
     EXPECT_EQ(h.at(c.fixture).currentFrame(), 1);
     EXPECT_TRUE(inStrip(first.item));
     EXPECT_EQ(h.at("panel").currentFrame(), c.page) << "selecting other items leaves the page as it is";
-    EXPECT_TRUE(h.controller().isSelected(3));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->strip.isSelected(3));
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_P(EveryPage, ItsStepsYieldTheNewItemWhichTakesTheInspectedOnesPlace) {
@@ -137,10 +137,10 @@ TEST_P(EveryPage, ItsStepsYieldTheNewItemWhichTakesTheInspectedOnesPlace) {
         SCOPED_TRACE(s.area);
         if (s.item) select(s.item);
         h.click(c.fixture + "/" + s.area);
-        EXPECT_TRUE(s.done.zero(h.rec())) << "written at the click";
-        EXPECT_FALSE(h.controller().inputEnabled()) << "the step plays with input blocked";
+        EXPECT_TRUE(s.done.isDone(h.rec())) << "written at the click";
+        EXPECT_FALSE(h.game->input.allowed()) << "the step plays with input blocked";
         h.wait(2500);
-        EXPECT_TRUE(h.controller().inputEnabled());
+        EXPECT_TRUE(h.game->input.allowed());
     }
     Clip& f = h.at(c.fixture);
     EXPECT_EQ(f.currentFrame(), c.finalFrame);
@@ -154,13 +154,13 @@ TEST_P(EveryPage, ItsStepsYieldTheNewItemWhichTakesTheInspectedOnesPlace) {
     EXPECT_TRUE(inStrip(c.inspected)) << "until the yield is taken";
 
     h.press(c.fixture + "/pt2");
-    EXPECT_TRUE(c.yieldTaken.zero(h.rec()));
+    EXPECT_TRUE(c.yieldTaken.isDone(h.rec()));
     EXPECT_FALSE(inStrip(c.inspected));
     EXPECT_EQ(h.rec().array.front(), c.yield);
     EXPECT_EQ(h.at("pannals/content/md" + std::to_string(c.inspected)).x, -500);
     EXPECT_EQ(h.at("panel").currentFrame(), c.closesPanel ? 1 : c.page);
     h.wait(450);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.at("pannals/content/md" + std::to_string(c.yield)).x, h.at("pannals/content/nn0").x);
 }
 
@@ -169,19 +169,19 @@ TEST_P(EveryPage, AfterAContinueTheStepsMadeStayMadeAndATakenYieldStaysGone) {
     for (bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "yield taken" : "yield waiting");
         GameHarness g;
-        continueOn(g, 4, [&](MyVar& v) {
+        continueOn(g, 4, [&](GameRecord& v) {
             for (auto& s : c.steps) s.done.clear(v);
             if (taken) c.yieldTaken.clear(v);
             v.array = {c.inspected};
         });
-        g.controller().loopFun();
+        g.game->strip.layOut();
         g.sound.played.clear();
         g.press("pannals/content/md" + std::to_string(c.inspected));
         EXPECT_EQ(g.sound.played, (std::vector<std::string>{"Button"})) << "the icon's click, nothing from the page";
         Clip& f = g.at(c.fixture);
         EXPECT_EQ(f.currentFrame(), c.finalFrame);
         EXPECT_FALSE(f.playing()) << "no animation";
-        EXPECT_TRUE(g.controller().inputEnabled());
+        EXPECT_TRUE(g.game->input.allowed());
         EXPECT_EQ(g.at(c.fixture + "/pt2").visible, !taken);
         EXPECT_EQ(static_cast<bool>(g.at(c.fixture + "/pt2").onPress), !taken);
     }
@@ -198,21 +198,21 @@ class EveryPlainYield : public EveryPage {};
 
 TEST_P(EveryPlainYield, RefusedByAFullStripItStaysArmedAndTheInspectedItemStays) {
     const PageCase& c = GetParam();
-    MyVar& v = h.rec();
+    GameRecord& v = h.rec();
     for (auto& s : c.steps) s.done.clear(v);
     std::vector<std::int64_t> full(101, 3);
     full.front() = c.inspected;
     hold(full);
     inspect(c.inspected);
     h.press(c.fixture + "/pt2");
-    EXPECT_FALSE(c.yieldTaken.zero(h.rec()));
+    EXPECT_FALSE(c.yieldTaken.isDone(h.rec()));
     EXPECT_TRUE(inStrip(c.inspected));
     EXPECT_EQ(h.rec().array.size(), 101u);
     EXPECT_TRUE(h.at(c.fixture + "/pt2").onPress);
     EXPECT_EQ(h.at("panel").currentFrame(), c.page);
     h.rec().array.pop_back();
     h.press(c.fixture + "/pt2");
-    EXPECT_TRUE(c.yieldTaken.zero(h.rec())) << "with 100 items it is taken";
+    EXPECT_TRUE(c.yieldTaken.isDone(h.rec())) << "with 100 items it is taken";
     EXPECT_EQ(h.rec().array.size(), 100u) << "the yield in place of the inspected item";
 }
 
@@ -239,7 +239,7 @@ TEST_F(PageTest, TheCrankClosedAfterItsGripReopensAtThePinHole) {
     EXPECT_EQ(h.top().find("panel/fixture7/mc1"), nullptr);
     select(18);  // gone: nothing to select, the pin hole still waits
     h.click("panel/fixture7/mc2");
-    EXPECT_FALSE(h.rec().HitArr.zero(8));
+    EXPECT_FALSE(h.rec().HitArr.isDone(8));
     makeStep("panel/fixture7", {8, "mc2", hit(8)});
     EXPECT_EQ(f.currentFrame(), 3);
 }
@@ -265,7 +265,7 @@ TEST_P(PocketKnife, TheFirstUseLeavesItSelectedInTheStripAndTheSecondUsesItUp) {
         EXPECT_EQ(inStrip(43), !last);
         h.wait(2500);
         if (!last) {
-            EXPECT_TRUE(h.controller().isSelected(43));
+            EXPECT_TRUE(h.game->strip.isSelected(43));
             EXPECT_EQ(h.at("pannals/content/md43").alpha, 1);
         }
         h.press(fixture + "/pt2");
@@ -274,8 +274,8 @@ TEST_P(PocketKnife, TheFirstUseLeavesItSelectedInTheStripAndTheSecondUsesItUp) {
     }
     EXPECT_FALSE(inStrip(43));
     EXPECT_EQ(h.at("pannals/content/md43").x, -500);
-    EXPECT_TRUE(h.rec().HitArr.zero(43));
-    EXPECT_TRUE(h.rec().openArr.zero(20));
+    EXPECT_TRUE(h.rec().HitArr.isDone(43));
+    EXPECT_TRUE(h.rec().openArr.isDone(20));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{pages.back().first == 9 ? 45 : 39,
                                                         pages.back().first == 9 ? 39 : 45}));
 }
@@ -292,7 +292,7 @@ TEST_F(PageTest, TheSilverNuggetFromTheTinCountsUpAndThePageStaysUntilClosed) {
     hold({5, 39, 16});
     inspect(16);
     h.press("panel/fixture16/pt2");
-    EXPECT_TRUE(h.rec().SilverArr.zero(2));
+    EXPECT_TRUE(h.rec().SilverArr.isDone(2));
     EXPECT_EQ(h.rec().SilverCount, 2);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{39, 5}));
     EXPECT_EQ(h.at("panel").currentFrame(), 7);

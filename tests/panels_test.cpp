@@ -28,7 +28,7 @@ TEST(Panels, OpenerSlidesThePageInThenTheBarAndShowsItsPage) {
 
     h.click("holder/dor/opener_118/mc");  // the framed plan by the door
     EXPECT_TRUE(h.rec().ZoomClicked);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     EXPECT_EQ(p1.currentFrame(), 1);
     EXPECT_DOUBLE_EQ(p1.alpha, 0.4);
     h.wait(399);
@@ -40,15 +40,15 @@ TEST(Panels, OpenerSlidesThePageInThenTheBarAndShowsItsPage) {
     EXPECT_EQ(p1.currentFrame(), 2);
     EXPECT_DOUBLE_EQ(p1.x, 374);
     EXPECT_DOUBLE_EQ(p1.alpha, 1);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(199);
     EXPECT_EQ(p1.currentFrame(), 2) << "then the bar slides up for 0.2 s";
     EXPECT_GT(p2.y, 370);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(1);
     EXPECT_DOUBLE_EQ(p2.y, 370);
     EXPECT_EQ(p1.currentFrame(), 4);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST(Panels, TwoOpenersShowTheSamePlan) {
@@ -67,7 +67,7 @@ TEST(Panels, NothingReactsWhileThePanelMoves) {
     GameHarness h;
     h.toMain();
     h.rec().array = {5};  // the leaf tile in the strip
-    h.controller().loopFun();
+    h.game->strip.layOut();
     h.click("holder/dor/opener_118/mc");
     h.wait(100);
     h.press("Right_btn");
@@ -75,7 +75,7 @@ TEST(Panels, NothingReactsWhileThePanelMoves) {
     h.press("pannals/content/md5");
     EXPECT_EQ(h.top().currentFrame(), 4);
     EXPECT_EQ(h.rec().TopCount, 0);
-    EXPECT_FALSE(h.controller().isSelected(5)) << "the strip is blocked too";
+    EXPECT_FALSE(h.game->strip.isSelected(5)) << "the strip is blocked too";
     h.wait(550);
     h.click("panel2/closer/mc");
     EXPECT_FALSE(h.rec().ZoomClicked) << "cleared at once";
@@ -83,13 +83,13 @@ TEST(Panels, NothingReactsWhileThePanelMoves) {
     h.press("Right_btn");
     h.press("pannals/content/md5");
     EXPECT_EQ(h.top().currentFrame(), 4);
-    EXPECT_FALSE(h.controller().isSelected(5));
+    EXPECT_FALSE(h.game->strip.isSelected(5));
     h.wait(150);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentFrame(), 5);
     h.press("pannals/content/md5");
-    EXPECT_TRUE(h.controller().isSelected(5)) << "and the strip reacts again";
+    EXPECT_TRUE(h.game->strip.isSelected(5)) << "and the strip reacts again";
 }
 
 TEST(Panels, ASecondOpenerWhileAPageIsShownChangesNothing) {
@@ -99,7 +99,7 @@ TEST(Panels, ASecondOpenerWhileAPageIsShownChangesNothing) {
     Clip& other = h.at("holder/dor/opener_630/mc");
     other.onClick(other);  // the brass plate, under the shown page
     EXPECT_EQ(h.at("panel1").currentFrame(), 4);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.scheduler.activeTweens(), 0u);
 }
 
@@ -111,25 +111,25 @@ TEST(Panels, CloserSlidesTheBarOutThenThePage) {
     Clip& p2 = h.at("panel2");
     EXPECT_EQ(p1.currentFrame(), 9);
     h.click("panel2/closer/mc");
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(400);
     EXPECT_DOUBLE_EQ(p2.y, 800);
     EXPECT_EQ(p1.currentFrame(), 2);
     EXPECT_DOUBLE_EQ(p1.x, 374);
     h.wait(400);
     EXPECT_DOUBLE_EQ(p1.x, 1400);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST(Panels, CloserWithNoPanelShownStillRunsItsSteps) {
     GameHarness h;
     h.toMain();
-    h.controller().panelClose();
-    EXPECT_FALSE(h.controller().inputEnabled());
+    h.game->panels.close();
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(790);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(20);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_DOUBLE_EQ(h.at("panel1").x, 1400);
     EXPECT_DOUBLE_EQ(h.at("panel2").y, 800);
     EXPECT_EQ(h.at("panel1").currentFrame(), 2);

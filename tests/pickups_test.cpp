@@ -75,7 +75,7 @@ TEST_P(EveryPickup, TheObjectIsFoundAndTakenIntoTheFirstSlot) {
     Clip& object = h.at(base + c.part);
     ASSERT_TRUE(object.visible);
     h.press(object);
-    EXPECT_TRUE(h.rec().ObjArr.zero(static_cast<std::size_t>(c.object)));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(static_cast<std::size_t>(c.object)));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{c.object, 3}));
     EXPECT_FALSE(object.visible);
     EXPECT_FALSE(object.onPress) << "a second press cannot take it again";
@@ -83,13 +83,13 @@ TEST_P(EveryPickup, TheObjectIsFoundAndTakenIntoTheFirstSlot) {
     Clip& icon = h.at("pannals/content/md" + std::to_string(c.object));
     EXPECT_EQ(icon.x, h.at("pannals/content/nn0").x);
     EXPECT_EQ(icon.y, h.at("pannals/content/nn0").y);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_P(EveryPickup, ATakenObjectNeverComesBackAfterAContinue) {
     const ObjectCase& c = GetParam();
     GameHarness g;
-    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](GameRecord& v) {
         setZero(v.ObjArr, c.object);
         for (int t : c.takenBefore) setZero(v.ObjArr, t);
         v.TopCount = c.opens.front();
@@ -197,12 +197,12 @@ TEST_F(Pickups, ARefusedTakeLeavesTheObjectArmedAndTheDoorOpen) {
     h.click("holder/dor/d7");
     h.click("holder/dor/m7/door5/mc1");
     h.press("holder/dor/m7/door5/pt2");
-    EXPECT_FALSE(h.rec().ObjArr.zero(13));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(13));
     EXPECT_EQ(h.at("holder/dor/m7/door5").currentFrame(), 2);
     EXPECT_TRUE(h.at("holder/dor/m7/door5/pt2").visible);
     h.rec().array.pop_back();
     h.press("holder/dor/m7/door5/pt2");
-    EXPECT_TRUE(h.rec().ObjArr.zero(13));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(13));
     EXPECT_EQ(h.at("holder/dor/m7/door5").currentFrame(), 3);
 }
 

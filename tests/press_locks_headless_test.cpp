@@ -28,7 +28,7 @@ TEST(PressLocksHeadless, TheBirdsPressedInTheOrderOfTheWindowViewOpenTheBirdCall
     const std::string dir = freshDir("press-lock-birds");
     {
         GameHarness played;
-        playOn(played, "f9", [](MyVar& v) {
+        playOn(played, "f9", [](GameRecord& v) {
             // The window latch has opened the attic shutters and their view was seen.
             setZero(v.HitArr, 35);
             v.MArrN(7).append(std::int64_t{1});

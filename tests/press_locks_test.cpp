@@ -63,7 +63,7 @@ class EveryLock : public ::testing::TestWithParam<LockCase> {
 protected:
     const LockCase& c() { return GetParam(); }
     void reach(bool prerequisite) {
-        playOn(h, c().wall, [&](MyVar& v) {
+        playOn(h, c().wall, [&](GameRecord& v) {
             v.array = c().held;
             if (prerequisite) c().need.clear(v);
         });
@@ -81,7 +81,7 @@ protected:
     void pressRun() {
         for (auto& b : c().run) press(b);
     }
-    bool solved() { return h.rec().PuzzleArr.done(static_cast<std::size_t>(c().puzzle)); }
+    bool solved() { return h.rec().PuzzleArr.saysDone(static_cast<std::size_t>(c().puzzle)); }
     // The lock in a continued game: as the continue left it, or opened again
     // as a player would; nullptr once its close-up has left play.
     Clip* shownAgain(GameHarness& g) {
@@ -103,11 +103,11 @@ TEST_P(EveryLock, TheRunWithItsClueSeenOpensTheLockAndItsRewardAfterTheDelay) {
     EXPECT_FALSE(solved());
     h.press(c().lock + "/" + c().run.back());
     EXPECT_TRUE(solved()) << "marked at the last press, before the delay";
-    EXPECT_FALSE(h.controller().inputEnabled()) << "input is blocked for the delay";
+    EXPECT_FALSE(h.game->input.allowed()) << "input is blocked for the delay";
     h.wait(299);
     EXPECT_NE(lock().currentFrame(), c().solvedFrame);
     h.wait(2);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(lock().currentFrame(), c().solvedFrame);
     EXPECT_FALSE(lock().playing());
     for (auto& r : c().rewards) {
@@ -122,7 +122,7 @@ TEST_P(EveryLock, TheRunWithoutThePrerequisiteDoesNothingAndMustBeEnteredAgainAf
     reach(false);
     pressRun();
     EXPECT_FALSE(solved());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.rec().array, c().held) << "nothing is spent";
     c().need.clear(h.rec());
     if (puzzleRow(c().puzzle).deadWithoutNeeds) {
@@ -160,7 +160,7 @@ TEST_P(EveryLock, ASolvedLockShowsItsSolvedFrameAfterAContinueWithItsRewardStill
     ASSERT_TRUE(solved());
     auto next = saveAndContinue(h);
     EXPECT_EQ(next->top().currentLabel(), c().wall);
-    EXPECT_TRUE(next->rec().PuzzleArr.done(static_cast<std::size_t>(c().puzzle)));
+    EXPECT_TRUE(next->rec().PuzzleArr.saysDone(static_cast<std::size_t>(c().puzzle)));
     Clip* shown = shownAgain(*next);
     ASSERT_NE(shown, nullptr) << "its close-up is still in play";
     if (c().puzzle == 12) {
@@ -171,7 +171,7 @@ TEST_P(EveryLock, ASolvedLockShowsItsSolvedFrameAfterAContinueWithItsRewardStill
     EXPECT_EQ(shown->currentFrame(), c().solvedFrame);
     EXPECT_FALSE(shown->playing());
     for (auto& r : c().rewards) EXPECT_TRUE(next->at(c().lock + "/" + r).visible) << r;
-    EXPECT_TRUE(next->controller().inputEnabled());
+    EXPECT_TRUE(next->game->input.allowed());
 }
 
 TEST_P(EveryLock, TakingEveryRewardLeavesTheLockEmptyOnEveryLaterShowing) {
@@ -183,7 +183,7 @@ TEST_P(EveryLock, TakingEveryRewardLeavesTheLockEmptyOnEveryLaterShowing) {
         h.wait(500);
     }
     const puzzle::PuzzleRow& row = puzzleRow(c().puzzle);
-    for (auto& r : row.rewards) EXPECT_TRUE(r.taken().zero(h.rec())) << r.item;
+    for (auto& r : row.rewards) EXPECT_TRUE(r.taken().isDone(h.rec())) << r.item;
     auto next = saveAndContinue(h);
     Clip* shown = shownAgain(*next);
     if (row.ownHotspotOnTaking) {
@@ -238,25 +238,25 @@ protected:
 };
 
 TEST_F(PressLockGame, ASpringingButtonStaysDownWithInputBlockedForTwoHundredMilliseconds) {
-    playOn(h, "f9", [](MyVar&) {});
+    playOn(h, "f9", [](GameRecord&) {});
     h.click("holder/dor/d2");
     const std::string owl = "holder/dor/m2/puzzle_9/m1";
     const std::size_t sounds = h.sound.played.size();
     h.press(owl);
     EXPECT_EQ(h.sound.played.size(), sounds) << "a press makes no sound";
     EXPECT_EQ(h.at(owl).currentFrame(), 2);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.press("holder/dor/m2/puzzle_9/m2");
     EXPECT_EQ(h.at("holder/dor/m2/puzzle_9/m2").currentFrame(), 1) << "no second press while one is down";
     h.wait(199);
     EXPECT_EQ(h.at(owl).currentFrame(), 2);
     h.wait(2);
     EXPECT_EQ(h.at(owl).currentFrame(), 1);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_F(PressLockGame, ThePlanetPanelKeepsPressedSignsDownCountsEachOnceAndNeverBlocksInput) {
-    playOn(h, "f10", [](MyVar& v) {
+    playOn(h, "f10", [](GameRecord& v) {
         setZero(v.HitArr, 37);
         v.array = {26, 37};
     });
@@ -267,41 +267,41 @@ TEST_F(PressLockGame, ThePlanetPanelKeepsPressedSignsDownCountsEachOnceAndNeverB
     EXPECT_TRUE(h.at(panel + "/Down_btn").visible);
     for (const char* b : {"m1", "m2", "m2", "m3", "m4"}) {
         h.press(panel + "/" + b);
-        EXPECT_TRUE(h.controller().inputEnabled()) << b;
+        EXPECT_TRUE(h.game->input.allowed()) << b;
         EXPECT_EQ(h.at(panel + "/" + b).currentFrame(), 2) << b << " stays down";
     }
     EXPECT_EQ(h.at(panel).scriptAs<puzzle::PressLock>()->entered(), "m1m2m3m4") << "the second m2 added nothing";
     h.press(panel + "/m5");
-    EXPECT_TRUE(h.rec().PuzzleArr.done(10));
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(10));
     EXPECT_TRUE(h.rec().array.empty()) << "the star chart and the eyepiece are spent";
     h.wait(300);
     EXPECT_EQ(h.at(panel).currentFrame(), 3);
     EXPECT_TRUE(h.at("holder/Down_btn").visible) << "the holder's back button is back";
     h.press(panel + "/pt1");
     h.wait(500);
-    EXPECT_TRUE(h.rec().ObjArr.zero(38));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(38));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{38}));
     EXPECT_FALSE(h.rec().MArrN(9).containsFrom1(5)) << "the telescope close-up leaves play with the crest piece";
 }
 
 TEST_F(PressLockGame, ThePlanetPanelWithASignPressedOutOfOrderStaysShutUntilReopened) {
-    playOn(h, "f10", [](MyVar& v) { setZero(v.HitArr, 37); });
+    playOn(h, "f10", [](GameRecord& v) { setZero(v.HitArr, 37); });
     const std::string panel = "holder/dor/m5/puzzle_10";
     h.click("holder/dor/d5");
     h.click(panel + "/rc");
     for (const char* b : {"m2", "m1", "m2", "m3", "m4", "m5"}) h.press(panel + "/" + b);
-    EXPECT_FALSE(h.rec().PuzzleArr.done(10));
+    EXPECT_FALSE(h.rec().PuzzleArr.saysDone(10));
     h.click(panel + "/Down_btn");
     EXPECT_EQ(h.at(panel).currentFrame(), 1);
     EXPECT_TRUE(h.at("holder/Down_btn").visible);
     h.click(panel + "/rc");
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(h.at(panel + "/m" + std::to_string(i)).currentFrame(), 1) << "all up again";
     for (const char* b : {"m1", "m2", "m3", "m4", "m5"}) h.press(panel + "/" + b);
-    EXPECT_TRUE(h.rec().PuzzleArr.done(10));
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(10));
 }
 
 TEST_F(PressLockGame, ARewardRefusedByAFullStripStaysOfferedUntilThereIsRoom) {
-    playOn(h, "f10", [](MyVar& v) {
+    playOn(h, "f10", [](GameRecord& v) {
         setZero(v.HitArr, 37);
         v.array.assign(101, 5);
     });
@@ -311,16 +311,16 @@ TEST_F(PressLockGame, ARewardRefusedByAFullStripStaysOfferedUntilThereIsRoom) {
     for (const char* b : {"m1", "m2", "m3", "m4", "m5"}) h.press(panel + "/" + b);
     h.wait(300);
     h.press(panel + "/pt1");
-    EXPECT_FALSE(h.rec().ObjArr.zero(38));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(38));
     EXPECT_TRUE(h.at(panel + "/pt1").visible);
     EXPECT_TRUE(h.rec().MArrN(9).containsFrom1(5));
     h.rec().array.pop_back();
     h.press(panel + "/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(38)) << "with 100 items it is taken";
+    EXPECT_TRUE(h.rec().ObjArr.isDone(38)) << "with 100 items it is taken";
 }
 
 TEST_F(PressLockGame, TheBirdCallBoxOpensTheWindowCloseUpOutOfPlayAndItsCloseUpOnceBothObjectsAreTaken) {
-    playOn(h, "f9", [](MyVar& v) { setZero(v.openArr, 17); });
+    playOn(h, "f9", [](GameRecord& v) { setZero(v.openArr, 17); });
     const std::string box = "holder/dor/m2/puzzle_9";
     h.click("holder/dor/d2");
     for (const char* b : {"m4", "m2", "m3"}) {
@@ -345,7 +345,7 @@ TEST_F(PressLockGame, TheBirdCallBoxOpensTheWindowCloseUpOutOfPlayAndItsCloseUpO
 TEST_F(PressLockGame, TheBirdCallBoxOnTheWallShowsItOpenOnceSolvedEvenWithItsObjectsInside) {
     for (bool solved : {false, true}) {
         GameHarness g;
-        playOn(g, "f9", [&](MyVar& v) {
+        playOn(g, "f9", [&](GameRecord& v) {
             if (solved) markSolved(v, 9);
         });
         EXPECT_EQ(g.at("holder/dor/bird_box_mirror").currentFrame(), solved ? 3 : 1) << solved;
@@ -354,7 +354,7 @@ TEST_F(PressLockGame, TheBirdCallBoxOnTheWallShowsItOpenOnceSolvedEvenWithItsObj
 }
 
 TEST_F(PressLockGame, TheTwoAnimalBoxesShareTheirClueButNotTheirState) {
-    playOn(h, "f9", [](MyVar& v) { setZero(v.openArr, 18); });
+    playOn(h, "f9", [](GameRecord& v) { setZero(v.openArr, 18); });
     const std::string cab11 = "holder/dor/m8/holder";
     h.click("holder/dor/d8");
     h.click(cab11 + "/dor/d2");
@@ -363,14 +363,14 @@ TEST_F(PressLockGame, TheTwoAnimalBoxesShareTheirClueButNotTheirState) {
         h.wait(250);
     }
     h.wait(100);
-    EXPECT_TRUE(h.rec().PuzzleArr.done(11));
-    EXPECT_FALSE(h.rec().PuzzleArr.done(12));
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(11));
+    EXPECT_FALSE(h.rec().PuzzleArr.saysDone(12));
     EXPECT_EQ(h.rec().ShotCount, 0) << "the animal box closed itself";
     EXPECT_FALSE(h.rec().MArrN(11).containsFrom1(2));
     EXPECT_FALSE(h.at(cab11 + "/Down_btn").visible);
     h.press(cab11 + "/dor/m2/pt2");
     h.wait(500);
-    EXPECT_TRUE(h.rec().BlackArr.zero(2));
+    EXPECT_TRUE(h.rec().BlackArr.isDone(2));
     EXPECT_EQ(h.rec().BlackCount, 1);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{21}));
     h.click("holder/Down_btn");
@@ -384,12 +384,12 @@ TEST_F(PressLockGame, TheTwoAnimalBoxesShareTheirClueButNotTheirState) {
         h.wait(250);
     }
     h.wait(100);
-    EXPECT_TRUE(h.rec().PuzzleArr.done(12));
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(12));
     EXPECT_EQ(h.at(cab12 + "/dor/m2").currentFrame(), 4);
 }
 
 TEST_F(PressLockGame, TheNineWindowBoxSolvedAndLeftFullOpensToItsStarTileFromItsLidAndThenStaysEmpty) {
-    playOn(h, "f9", [](MyVar& v) { markSolved(v, 12); });
+    playOn(h, "f9", [](GameRecord& v) { markSolved(v, 12); });
     const std::string cab12 = "holder/dor/m7/holder";
     const std::string box = cab12 + "/dor/m2";
     h.click("holder/dor/d7");
@@ -401,7 +401,7 @@ TEST_F(PressLockGame, TheNineWindowBoxSolvedAndLeftFullOpensToItsStarTileFromIts
     h.press(box + "/pt1");
     EXPECT_EQ(h.at(box).currentFrame(), 5) << "the box stays open and empty";
     h.wait(500);
-    EXPECT_TRUE(h.rec().ObjArr.zero(40));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(40));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{40}));
     h.click("holder/Down_btn");
     h.click("holder/dor/d7");
@@ -409,7 +409,7 @@ TEST_F(PressLockGame, TheNineWindowBoxSolvedAndLeftFullOpensToItsStarTileFromIts
 }
 
 TEST_F(PressLockGame, AnUnsolvedAnimalBoxOnTheWallLeavesTheTapsToItsHotspot) {
-    playOn(h, "f9", [](MyVar&) {});
+    playOn(h, "f9", [](GameRecord&) {});
     const std::string cab11 = "holder/dor/m8/holder";
     h.click("holder/dor/d8");
     EXPECT_FALSE(h.at(cab11 + "/dor/m2/rc").visible) << "no lid to tap while the box is locked";

@@ -9,14 +9,14 @@
 
 namespace kh::test {
 
-inline void markSolved(MyVar& v, int p) { v.PuzzleArr.set(static_cast<std::size_t>(p), std::string("Done")); }
+inline void markSolved(GameRecord& v, int p) { v.PuzzleArr.set(static_cast<std::size_t>(p), std::string("Done")); }
 
 // The first wall reached, the record prepared, the strip laid out, then the wall.
-inline void playOn(GameHarness& h, const std::string& wall, const std::function<void(MyVar&)>& setup) {
+inline void playOn(GameHarness& h, const std::string& wall, const std::function<void(GameRecord&)>& setup) {
     h.toMain();
     setup(h.rec());
-    h.controller().loopFun();
-    h.controller().updateCountLabels();
+    h.game->strip.layOut();
+    h.game->strip.refreshCounts();
     h.top().gotoAndStop(wall);
 }
 

@@ -82,7 +82,7 @@ private:
         if (frame == 2) {
             closeUpEntry(self);
             armClick(part("m1"), [this] {
-                ads().playSound("click");
+                game().menu.playEffect("click");
                 if (accepts(true)) solve();
             });
         }
@@ -162,7 +162,7 @@ protected:
     }
     Clip& puzzleB() { return h.at("holder/dor/m1/puzzle"); }
     Clip& holderBack() { return h.at("holder/Down_btn"); }
-    bool solvedB() { return h.rec().PuzzleArr.done(6); }
+    bool solvedB() { return h.rec().PuzzleArr.saysDone(6); }
 
     // The brass box: strong room, lockbox shelf, left box.
     void toBrassBox() {
@@ -195,13 +195,13 @@ TEST_F(PuzzleConventions, TheRightAnswerWithoutThePrerequisiteDoesNothing) {
     setZero(h.rec().openArr, 14);  // one half only
     toSafe();
     h.rec().array = {25, 3};
-    h.controller().loopFun();
+    h.game->strip.layOut();
     h.click("holder/dor/m1/puzzle/rc");
     h.click("holder/dor/m1/puzzle/m1");
     h.wait(500);
     EXPECT_FALSE(solvedB());
     EXPECT_EQ(puzzleB().currentFrame(), 2);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.rec().MArrN(7).containsFrom1(5));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{25, 3}));
 }
@@ -210,11 +210,11 @@ TEST_F(PuzzleConventions, SolvingMarksDoneTakesTheSpentItemAndOpensTheRewardAfte
     prerequisitesB();
     toSafe();
     h.rec().array = {25, 3};
-    h.controller().loopFun();
+    h.game->strip.layOut();
     h.click("holder/dor/m1/puzzle/rc");
     h.click("holder/dor/m1/puzzle/m1");
     EXPECT_TRUE(solvedB()) << "marked at the moment the answer is complete";
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     EXPECT_FALSE(h.rec().MArrN(7).containsFrom1(5)) << "the gramophone's close-up of the attic";
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{3})) << "the flip book is spent";
     EXPECT_EQ(h.at("pannals/content/md25").x, -500);
@@ -222,17 +222,17 @@ TEST_F(PuzzleConventions, SolvingMarksDoneTakesTheSpentItemAndOpensTheRewardAfte
     EXPECT_EQ(puzzleB().currentFrame(), 2);
     h.wait(1);
     EXPECT_EQ(puzzleB().currentFrame(), 4);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(holderBack().visible);
     EXPECT_EQ(puzzleB().var("Bcount1"), 27);
     EXPECT_EQ(puzzleB().var("Bcount2"), 28);
 
     h.press("holder/dor/m1/puzzle/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(27));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(27));
     EXPECT_TRUE(h.rec().MArrN(3).containsFrom1(1)) << "one reward is still there";
     h.wait(1000);
     h.press("holder/dor/m1/puzzle/pt2");
-    EXPECT_TRUE(h.rec().ObjArr.zero(28));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(28));
     EXPECT_FALSE(h.rec().MArrN(3).containsFrom1(1)) << "nothing left: the close-up leaves play";
 }
 
@@ -244,22 +244,22 @@ TEST_F(PuzzleConventions, ARewardRefusedByAFullStripStaysOffered) {
     h.wait(200);
     h.rec().array.assign(101, 3);
     h.press("holder/dor/m1/puzzle/pt1");
-    EXPECT_FALSE(h.rec().ObjArr.zero(27));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(27));
     EXPECT_TRUE(h.at("holder/dor/m1/puzzle/pt1").visible);
     h.rec().array.assign(100, 3);
     h.press("holder/dor/m1/puzzle/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(27)) << "still armed: taken once there is room";
+    EXPECT_TRUE(h.rec().ObjArr.isDone(27)) << "still armed: taken once there is room";
 }
 
 TEST_F(PuzzleConventions, ASolvedPuzzleShowsItsLastFrameAtOnceOnEveryShowing) {
-    continueOn(h, wallFrame("f2"), [&](MyVar& v) {
+    continueOn(h, wallFrame("f2"), [&](GameRecord& v) {
         v.PuzzleArr.set(6, std::string("Done"));
         setZero(v.ObjArr, 27);
     });
     h.sound.played.clear();
     h.click("holder/dor/d1");
     EXPECT_EQ(puzzleB().currentFrame(), 4);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.sound.played.empty());
     EXPECT_FALSE(h.at("holder/dor/m1/puzzle/pt1").visible) << "taken before";
     EXPECT_TRUE(h.at("holder/dor/m1/puzzle/pt2").visible) << "still offered";
@@ -281,7 +281,7 @@ TEST_F(PuzzleConventions, PlacementAOpensStraightIntoThePuzzleAndClosesItselfWhe
     EXPECT_FALSE(h.at(shelfBack).visible);
 
     h.click(std::string(boxPath) + "/m1");
-    EXPECT_TRUE(h.rec().PuzzleArr.done(7));
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(7));
     EXPECT_FALSE(h.rec().MArrN(10).containsFrom1(1)) << "retired on solving";
     EXPECT_TRUE(h.rec().MArrN(1).containsFrom1(4)) << "the diary stays while puzzle 1 is unsolved";
     h.wait(200);
@@ -290,7 +290,7 @@ TEST_F(PuzzleConventions, PlacementAOpensStraightIntoThePuzzleAndClosesItselfWhe
     EXPECT_FALSE(h.at(shelfBack).visible);
     EXPECT_TRUE(h.at("holder/Down_btn").visible) << "the strong room's back button leads out of the shelf";
     h.press(std::string(boxPath) + "/pt1");
-    EXPECT_TRUE(h.rec().ObjArr.zero(32)) << "the reward is taken on the wall";
+    EXPECT_TRUE(h.rec().ObjArr.isDone(32)) << "the reward is taken on the wall";
 }
 
 TEST_F(PuzzleConventions, OnTheWallAPlacementAPuzzleLeavesTheHotspotToTheRoomView) {
@@ -317,7 +317,7 @@ TEST_F(PuzzleConventions, InputComesBackEvenIfThePuzzleIsGoneBeforeItsDelayEnds)
     h.click("holder/dor/m1/puzzle/m1");
     h.at("holder/dor/m1").gotoAndStop(1);  // the close-up holding it is gone
     h.wait(200);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 }  // namespace

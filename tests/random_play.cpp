@@ -93,25 +93,25 @@ private:
 
     std::string invariants() {
         Game& g = session_->game();
-        const bool settled = g.ads->inputEnabled();  // nothing is on its way into the strip, no label mid-count
-        const auto& strip = g.MyVar.array;
+        const bool settled = g.input.allowed();  // nothing is on its way into the strip, no label mid-count
+        const auto& strip = g.record.array;
         std::set<std::int64_t> seen;
         for (auto id : strip) {
-            if (id < 1 || id > g.MyVar.total) return "strip: item " + std::to_string(id) + " is not an item";
+            if (id < 1 || id > g.record.total) return "strip: item " + std::to_string(id) + " is not an item";
             if (!seen.insert(id).second) return "strip: item " + std::to_string(id) + " is in the strip twice";
         }
         for (std::size_t k = 0; settled && k < strip.size(); ++k) {
-            Clip* icon = g.ads->icon(strip[k]);
-            Clip* slot = g.ads->slotMarker(static_cast<int>(k));
+            Clip* icon = g.strip.icon(strip[k]);
+            Clip* slot = g.strip.slotMarker(static_cast<int>(k));
             if (!icon || !slot || shaking(*icon)) continue;  // a refused try shakes the icon about its slot
             if (icon->x != slot->x || icon->y != slot->y)
                 return "strip: item " + std::to_string(strip[k]) + " is not on slot " + std::to_string(k);
         }
         int selected = 0;
-        for (std::int64_t id = 1; id <= g.MyVar.total; ++id)
-            if (Clip* icon = g.ads->icon(id); icon && icon->currentFrame() == 2) ++selected;
+        for (std::int64_t id = 1; id <= g.record.total; ++id)
+            if (Clip* icon = g.strip.icon(id); icon && icon->currentFrame() == 2) ++selected;
         if (selected > 1) return "selection: " + std::to_string(selected) + " items are selected at once";
-        nlohmann::json record = recordToJson(g.MyVar);
+        nlohmann::json record = recordToJson(g.record);
         for (const Counted& c : kCounted) {
             const std::int64_t count = record[c.counter].get<std::int64_t>();
             const bool held = std::find(strip.begin(), strip.end(), c.id) != strip.end();
@@ -119,17 +119,17 @@ private:
             if (held != (count > 0))
                 return std::string("counter: ") + c.counter + " is " + std::to_string(count) + " but item " +
                        std::to_string(c.id) + (held ? " is" : " is not") + " in the strip";
-            Clip* icon = g.ads->icon(c.id);
+            Clip* icon = g.strip.icon(c.id);
             Clip* label = icon ? icon->child("gtxt") : nullptr;
             if (settled && held && label && label->text != std::to_string(count))
                 return std::string("counter: the label of item ") + std::to_string(c.id) + " says \"" + label->text +
                        "\" where " + c.counter + " is " + std::to_string(count);
         }
-        if (g.ads->score != 7 * g.ads->timerunss)
-            return "clock: score " + std::to_string(g.ads->score) + " after " + std::to_string(g.ads->timerunss) +
+        if (g.gameClock.score != 7 * g.gameClock.seconds)
+            return "clock: score " + std::to_string(g.gameClock.score) + " after " + std::to_string(g.gameClock.seconds) +
                    " s of play";
-        if (g.ads->timeCnt < 0 || g.ads->timeCnt > 300)
-            return "countdown: " + std::to_string(g.ads->timeCnt) + " is outside 0..300";
+        if (g.gameClock.countdown < 0 || g.gameClock.countdown > 300)
+            return "countdown: " + std::to_string(g.gameClock.countdown) + " is outside 0..300";
         return "";
     }
 
@@ -140,7 +140,7 @@ private:
         std::ostringstream sink;
         for (const char* line : {"foreground", "network on", "ads close", "wait 10000"})
             if (!session_->command(line, sink)) return "";
-        if (!session_->game().ads->inputEnabled())
+        if (!session_->game().input.allowed())
             return "input: still blocked after 10 s of quiet on " + session_->game().scene.root().currentLabel();
         return invariants();
     }
@@ -149,7 +149,7 @@ private:
     // gives back the last game it saved.
     std::string restart() {
         std::vector<std::string> keys;
-        for (auto& f : session_->game().MyVar.fields())
+        for (auto& f : session_->game().record.fields())
             if (f.saved) keys.push_back(f.name);
         keys.insert(keys.end(), std::begin(kControllerSaved), std::end(kControllerSaved));
         session_.reset();

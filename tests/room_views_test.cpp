@@ -166,27 +166,27 @@ TEST(RoomViews, RetiringANumberNotInPlayClearsTheRecordExceptInViewsEightAndNine
 TEST(RoomViews, StrongRoomRulesRetireTheirHotspotsOnlyWhenEveryConditionHolds) {
     struct Case {
         const char* what;
-        std::function<void(MyVar&)> setup;
+        std::function<void(GameRecord&)> setup;
         std::vector<std::int64_t> list;
     };
-    auto puzzle8 = [](MyVar& v) { v.PuzzleArr.set(8, std::string("Done")); };
+    auto puzzle8 = [](GameRecord& v) { v.PuzzleArr.set(8, std::string("Done")); };
     const Case cases[] = {
-        {"nothing done", [](MyVar&) {}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"nothing done", [](GameRecord&) {}, {1, 2, 3, 4, 5, 6, 7, 8}},
         {"black cabinet emptied",
-         [&](MyVar& v) {
+         [&](GameRecord& v) {
              puzzle8(v);
              v.ObjArr.set(42, std::int64_t{0});
              v.BlackArr.set(2, std::int64_t{0});
          },
          {1, 2, 3, 4, 5, 6, 7}},
         {"black cabinet without puzzle 8",
-         [](MyVar& v) {
+         [](GameRecord& v) {
              v.ObjArr.set(42, std::int64_t{0});
              v.BlackArr.set(2, std::int64_t{0});
          },
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"both cabinets emptied",
-         [&](MyVar& v) {
+         [&](GameRecord& v) {
              puzzle8(v);
              v.ObjArr.set(42, std::int64_t{0});
              v.BlackArr.set(2, std::int64_t{0});
@@ -195,18 +195,18 @@ TEST(RoomViews, StrongRoomRulesRetireTheirHotspotsOnlyWhenEveryConditionHolds) {
          },
          {1, 2, 3, 4, 5, 6}},
         {"brass cabinet with the moonstone still there",
-         [&](MyVar& v) {
+         [&](GameRecord& v) {
              puzzle8(v);
              v.ObjArr.set(40, std::int64_t{0});
          },
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"lockbox rewards taken",
-         [](MyVar& v) {
+         [](GameRecord& v) {
              v.ObjArr.set(32, std::int64_t{0});
              v.ObjArr.set(33, std::int64_t{0});
          },
          {2, 3, 4, 5, 6, 7, 8}},
-        {"one lockbox reward taken", [](MyVar& v) { v.ObjArr.set(32, std::int64_t{0}); }, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"one lockbox reward taken", [](GameRecord& v) { v.ObjArr.set(32, std::int64_t{0}); }, {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (auto& c : cases) {
         GameHarness h;
@@ -262,7 +262,7 @@ TEST(RoomViews, StudyKeepsTheNineDoorCabinetWhileAnyCoveredPickupIsInTheWorld) {
 
 TEST(RoomViews, ContinuedGameReopensTheCloseUpWithTheArrowsHidden) {
     GameHarness h;
-    continueOn(h, 5, [](MyVar& v) {
+    continueOn(h, 5, [](GameRecord& v) {
         v.TopCount = 2;
         v.HitClip = true;
     });
@@ -281,7 +281,7 @@ TEST(RoomViews, ContinuedGameReopensTheCloseUpWithTheArrowsHidden) {
 
 TEST(RoomViews, ContinuedGameWithANestedCloseUpOpenShowsOnlyTheNestedBackButton) {
     GameHarness h;
-    continueOn(h, 11, [](MyVar& v) {
+    continueOn(h, 11, [](GameRecord& v) {
         v.TopCount = 8;  // the black lacquer cabinet
         v.HitClip = true;
         v.ShotCount = 2;  // its animal box
@@ -337,11 +337,11 @@ TEST(RoomViews, RestoreOfAHotspotNoLongerInPlayOpensNothing) {
     struct Case {
         int frame;
         std::int64_t topCount;
-        std::function<void(MyVar&)> extra;
+        std::function<void(GameRecord&)> extra;
     };
     const Case cases[] = {
-        {4, 3, [](MyVar&) {}},  // the crest niche before it is put into play
-        {11, 7, [](MyVar& v) {  // the brass cabinet, emptied after it was left open
+        {4, 3, [](GameRecord&) {}},  // the crest niche before it is put into play
+        {11, 7, [](GameRecord& v) {  // the brass cabinet, emptied after it was left open
              v.PuzzleArr.set(8, std::string("Done"));
              v.ObjArr.set(40, std::int64_t{0});
              v.WhiteArr.set(2, std::int64_t{0});
@@ -349,7 +349,7 @@ TEST(RoomViews, RestoreOfAHotspotNoLongerInPlayOpensNothing) {
     };
     for (auto& c : cases) {
         GameHarness h;
-        continueOn(h, c.frame, [&](MyVar& v) {
+        continueOn(h, c.frame, [&](GameRecord& v) {
             v.TopCount = c.topCount;
             v.HitClip = true;
             c.extra(v);
@@ -363,7 +363,7 @@ TEST(RoomViews, RestoreOfAHotspotNoLongerInPlayOpensNothing) {
 TEST(RoomViews, AListEntryNamingNoHotspotIsReportedAndLeftOut) {
     GameHarness h;
     testing::internal::CaptureStderr();
-    continueOn(h, 6, [](MyVar& v) {
+    continueOn(h, 6, [](GameRecord& v) {
         v.MArrN(3) = FlagList::ofInts({9, 1});
     });
     viewAt(h).refresh();

@@ -11,7 +11,7 @@ namespace {
 // Puts the items into the strip as a continued game would show them.
 void hold(GameHarness& h, std::vector<std::int64_t> ids) {
     h.rec().array = std::move(ids);
-    h.controller().loopFun();
+    h.game->strip.layOut();
 }
 
 TEST(Walls, RightClearsTheSelectionLeftAndDownKeepIt) {
@@ -20,24 +20,24 @@ TEST(Walls, RightClearsTheSelectionLeftAndDownKeepIt) {
     h.press("Right_btn");  // the staircase: Right, Left and Down
     hold(h, {5, 3});  // neither has an inspection page
     h.press("pannals/content/md3");
-    ASSERT_TRUE(h.controller().isSelected(3));
+    ASSERT_TRUE(h.game->strip.isSelected(3));
     h.press("Down_btn");  // the library
     EXPECT_EQ(h.top().currentLabel(), "f5");
-    EXPECT_TRUE(h.controller().isSelected(3));
+    EXPECT_TRUE(h.game->strip.isSelected(3));
     h.press("Left_btn");  // the fireplace
     EXPECT_EQ(h.top().currentLabel(), "f2");
-    EXPECT_TRUE(h.controller().isSelected(3));
+    EXPECT_TRUE(h.game->strip.isSelected(3));
     EXPECT_EQ(h.at("pannals/content/nn1").currentFrame(), 2);
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "f4");
-    EXPECT_FALSE(h.controller().isSelected(3));
+    EXPECT_FALSE(h.game->strip.isSelected(3));
     EXPECT_EQ(h.at("pannals/content/nn1").currentFrame(), 1);
 }
 
 TEST(RoomViews, AHotspotRetiredFromAnotherViewStaysClickableUntilTheNextRefresh) {
     GameHarness h;
     h.toMain();
-    h.controller().MarrSpliceFun40(4, 1);  // the diary's clues are all used
+    h.rec().removeHotspot(4, 1);  // the diary's clues are all used
     EXPECT_EQ(h.rec().MArrN(1), FlagList::ofInts({1, 2, 5, 6, 7}));
     EXPECT_EQ(h.at("holder/dor/d4").currentFrame(), 1);
     h.click("holder/dor/d4");
@@ -56,7 +56,7 @@ TEST(Panels, WhileAPanelIsShownAnInspectableItemOpensNoPage) {
     h.click("holder/dor/opener_118/mc");
     h.wait(650);
     h.press("pannals/content/md10");
-    EXPECT_TRUE(h.controller().isSelected(10));
+    EXPECT_TRUE(h.game->strip.isSelected(10));
     EXPECT_EQ(h.at("panel").currentFrame(), 1);
     h.click("panel2/closer/mc");
     h.wait(850);

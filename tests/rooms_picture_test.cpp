@@ -232,11 +232,11 @@ TEST_P(ClosePicture, WhatReactsToATapStandsOnStageIsReachedAndShowsItsWords) {
     }
     if (!row.held.empty()) {
         h.rec().array = row.held;
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     if (row.inspected) {
         h.rec().array = {row.inspected};
-        h.controller().loopFun();
+        h.game->strip.layOut();
         h.press("pannals/content/md" + std::to_string(row.inspected));
         ASSERT_GT(h.at("panel").currentFrame(), 1) << "the page does not open";
         open = &h.at("panel");

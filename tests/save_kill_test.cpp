@@ -17,7 +17,7 @@
 
 #include "system/sqlite_store.h"
 #include "run_binary.h"
-#include "state/my_var.h"
+#include "state/game_record.h"
 
 namespace kh::test {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 // Every saved field of the record, each holding generation g in its own
 // shape: a whole game's worth of keys and list entries per save.
 std::vector<std::pair<std::string, StoreValue>> gameOf(std::int64_t g) {
-    MyVar record;
+    GameRecord record;
     std::vector<std::pair<std::string, StoreValue>> out;
     for (auto& f : record.fields()) {
         if (!f.saved) continue;

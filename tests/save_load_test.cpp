@@ -30,12 +30,12 @@ protected:
     void play() {
         take(3);
         take(5);
-        ads().PanelSpliceFun(21);
-        ads().loopFun();
+        h.game->strip.removeItem(21);
+        h.game->strip.layOut();
         h.rec().BlackCount = 1;
         take(21);
         take(7);
-        MyVar& r = h.rec();
+        GameRecord& r = h.rec();
         r.openArr.set(28, std::int64_t{0});
         r.ObjArr.set(7, std::int64_t{0});
         r.HitArr.set(26, std::int64_t{0});  // no spot takes item 26 (a used front-door key would end the game on the continue)
@@ -59,7 +59,7 @@ protected:
         r.ShotClip = true;
         r.ZoomClicked = true;  // a close-up panel open at the save
         h.wait(3000);
-        ads().gameStatus = true;
+        h.game->gameClock.finished = true;
     }
 };
 
@@ -83,7 +83,7 @@ private:
     }
 };
 
-bool sameValue(const MyVar::FieldPtr& a, const MyVar::FieldPtr& b) {
+bool sameValue(const GameRecord::FieldPtr& a, const GameRecord::FieldPtr& b) {
     return std::visit(
         [&](auto* pa) {
             using T = std::remove_pointer_t<decltype(pa)>;
@@ -105,14 +105,14 @@ TEST_F(PlayedGame, ContinueBringsBackEveryKeyListLengthsCountersAndTheClock) {
     ASSERT_TRUE(next.continueOffered());
     next.h.click("loadbtn");
     next.h.wait(100);
-    Ads& a = ads();
-    Ads& b = next.h.controller();
+    Game& a = *h.game;
+    Game& b = *next.h.game;
     EXPECT_EQ(next.h.top().currentFrame(), 4);
-    EXPECT_TRUE(b.once);
-    EXPECT_EQ(b.timerunss, a.timerunss);
-    EXPECT_EQ(b.score, a.score);
-    EXPECT_EQ(b.timeCnt, a.timeCnt);
-    EXPECT_TRUE(b.gameStatus);
+    EXPECT_TRUE(b.screens.playStarted);
+    EXPECT_EQ(b.gameClock.seconds, a.gameClock.seconds);
+    EXPECT_EQ(b.gameClock.score, a.gameClock.score);
+    EXPECT_EQ(b.gameClock.countdown, a.gameClock.countdown);
+    EXPECT_TRUE(b.gameClock.finished);
 
     auto fa = h.rec().fields(), fb = next.h.rec().fields();
     ASSERT_EQ(fa.size(), fb.size());
@@ -125,7 +125,7 @@ TEST_F(PlayedGame, ContinueBringsBackEveryKeyListLengthsCountersAndTheClock) {
     EXPECT_FALSE(next.h.rec().ZoomClicked) << "the close-up panels come back closed, and so does their flag";
 
     // The strip and the count label as they were.
-    Ads& c = next.h.controller();
+    Strip& c = next.h.game->strip;
     for (std::size_t k = 0; k < next.h.rec().array.size(); ++k) {
         Clip* i = c.icon(next.h.rec().array[k]);
         EXPECT_EQ(i->x, c.slotMarker(static_cast<int>(k))->x);
@@ -155,8 +155,12 @@ TEST_F(PlayedGame, BrokenSaveIsReportedAndNotOffered) {
     play();
     h.game->deactivate();
     const Saved good = h.saveStore().device();
-    ScalarList tooLong(1001, Scalar{std::int64_t{1}});
-    ScalarList longest(1000, Scalar{std::int64_t{1}});
+    // openArr as the game grows it (written past its first length), at the
+    // longest a save may hold and one entry longer.
+    ScalarList longest = FlagList::counting(26).items();
+    longest.resize(1000, Scalar{std::int64_t{0}});
+    ScalarList tooLong = longest;
+    tooLong.emplace_back(std::int64_t{0});
     struct Case {
         std::string key;
         StoreValue value;
@@ -192,14 +196,14 @@ TEST_F(PlayedGame, BrokenSaveIsReportedAndNotOffered) {
         Restart next(bad);
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(next.continueOffered(), !c.broken);
-        EXPECT_EQ(next.h.controller().saveBroken(), c.broken);
+        EXPECT_EQ(next.h.game->saveSlot.broken(), c.broken);
         if (c.broken) {
             EXPECT_NE(err.find("hallkey4445"), std::string::npos) << err;
             EXPECT_NE(err.find("'" + c.key + "'"), std::string::npos) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
             // A continue anyway changes nothing of the record.
-            MyVar before = next.h.rec();
-            next.h.controller().loadFun();
+            GameRecord before = next.h.rec();
+            next.h.game->saveSlot.load();
             EXPECT_EQ(next.h.rec().array, before.array);
             EXPECT_EQ(next.h.rec().ObjArr, before.ObjArr);
         } else {
@@ -207,7 +211,7 @@ TEST_F(PlayedGame, BrokenSaveIsReportedAndNotOffered) {
         }
         // A new game clears the broken save, which is kept in a store of its own.
         next.h.click("play_btn");
-        EXPECT_FALSE(next.h.controller().saveBroken());
+        EXPECT_FALSE(next.h.game->saveSlot.broken());
         EXPECT_TRUE(next.h.saveStore().device().empty());
         MemoryStore* kept = next.h.stores.find("hallkey4445broken");
         if (c.broken) {

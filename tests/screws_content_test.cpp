@@ -113,7 +113,7 @@ TEST(ScrewsContent, TheJewelDishHoldsBothParts) {
 }
 
 TEST(PageFixturesContent, EveryPageFixtureStandsOnThePageOfItsItemWithItsParts) {
-    MyVar fresh;
+    GameRecord fresh;
     const auto pages = membersOf(realContent(), kPageFixtureKind, readPageFixture);
     EXPECT_EQ(pages.size(), 5u);
     for (auto& [cls, row] : pages) {

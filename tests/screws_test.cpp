@@ -29,10 +29,10 @@ protected:
     void SetUp() override { h.toMain(); }
     void hold(std::vector<std::int64_t> ids) {
         h.rec().array = std::move(ids);
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     void select(std::int64_t id) {
-        if (!h.controller().isSelected(id)) h.press("pannals/content/md" + std::to_string(id));
+        if (!h.game->strip.isSelected(id)) h.press("pannals/content/md" + std::to_string(id));
     }
     void openVent() {
         h.top().gotoAndStop("f10");
@@ -81,10 +81,10 @@ TEST_P(EveryPlateScrew, NoItemOrAnotherItemLeavesTheScrewIn) {
     h.click(screw() + "/mc1");
     select(3);
     h.click(screw() + "/mc1");
-    EXPECT_FALSE(GetParam().use.zero(h.rec()));
+    EXPECT_FALSE(GetParam().use.isDone(h.rec()));
     EXPECT_EQ(h.at(screw()).currentFrame(), 1);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{49, 3}));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_P(EveryPlateScrew, TheScrewdriverFreesTheScrewAndStaysInTheStripSelected) {
@@ -92,17 +92,17 @@ TEST_P(EveryPlateScrew, TheScrewdriverFreesTheScrewAndStaysInTheStripSelected) {
     openVent();
     select(49);
     h.click(screw() + "/mc1");
-    EXPECT_TRUE(GetParam().use.zero(h.rec())) << "written at the click";
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_TRUE(GetParam().use.isDone(h.rec())) << "written at the click";
+    EXPECT_FALSE(h.game->input.allowed());
     EXPECT_EQ(h.at("pannals/content/md49").alpha, 0) << "the tool is on the screw";
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{49, 3})) << "one use of four: not used up";
     h.wait(1500);
     Clip& s = h.at(screw());
     EXPECT_EQ(s.currentFrame(), 11);
     EXPECT_FALSE(s.playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.at("pannals/content/md49").alpha, 1);
-    EXPECT_TRUE(h.controller().isSelected(49));
+    EXPECT_TRUE(h.game->strip.isSelected(49));
     EXPECT_EQ(s.var("Bcount1"), 50);
     EXPECT_TRUE(h.at(screw() + "/pt2").visible);
     EXPECT_TRUE(h.at(screw() + "/pt2").onPress);
@@ -114,7 +114,7 @@ TEST_P(EveryPlateScrew, TheFreedScrewIsTakenOnceAsOneUnit) {
     hold({3});
     openVent();
     h.press(screw() + "/pt2");
-    EXPECT_TRUE(h.rec().ScrewArr.zero(static_cast<std::size_t>(GetParam().place)));
+    EXPECT_TRUE(h.rec().ScrewArr.isDone(static_cast<std::size_t>(GetParam().place)));
     EXPECT_EQ(h.rec().ScrewCount, 1);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{50, 3}));
     Clip& pt2 = h.at(screw() + "/pt2");
@@ -130,7 +130,7 @@ TEST_P(EveryPlateScrew, AfterAContinueAFreedScrewWaitsToBeTakenAndATakenOneStays
     for (bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "taken" : "freed");
         GameHarness g;
-        continueOn(g, wallFrame("f10"), [&](MyVar& v) {
+        continueOn(g, wallFrame("f10"), [&](GameRecord& v) {
             GetParam().use.clear(v);
             if (taken) setZero(v.ScrewArr, GetParam().place);
             v.TopCount = 6;
@@ -140,7 +140,7 @@ TEST_P(EveryPlateScrew, AfterAContinueAFreedScrewWaitsToBeTakenAndATakenOneStays
         EXPECT_FALSE(s.playing());
         EXPECT_EQ(g.at(screw() + "/pt2").visible, !taken);
         EXPECT_EQ(static_cast<bool>(g.at(screw() + "/pt2").onPress), !taken);
-        EXPECT_TRUE(g.controller().inputEnabled());
+        EXPECT_TRUE(g.game->input.allowed());
     }
 }
 
@@ -161,13 +161,13 @@ TEST_F(ScrewTest, TheSecondScrewTakenOpensThePlateAndRetiresTheVent) {
         if (std::string(s) == "screw_a") h.wait(450);
     }
     EXPECT_FALSE(h.rec().MArrN(9).containsFrom1(6)) << "nothing more behind the vent";
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     EXPECT_TRUE(h.at(kPlate).playing()) << "the plate comes away";
     h.wait(1500);
     EXPECT_EQ(h.at(kPlate).currentFrame(), 3);
     EXPECT_FALSE(h.at(kPlate).playing());
     EXPECT_EQ(h.at(kPlate).child("screw_a"), nullptr);
-    EXPECT_TRUE(h.controller().inputEnabled()) << "back when the screw has landed";
+    EXPECT_TRUE(h.game->input.allowed()) << "back when the screw has landed";
     EXPECT_EQ(h.rec().ScrewCount, 2);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{50, 49}));
     EXPECT_EQ(label(50), "2");
@@ -183,10 +183,10 @@ TEST_F(ScrewTest, TheLidsOpenOneAfterTheOtherAndStayOpen) {
     Clip& box = h.at(kBox);
     EXPECT_EQ(box.currentFrame(), 1);
     h.click(kBox + "/mc1");
-    EXPECT_TRUE(h.rec().openArr.zero(26));
+    EXPECT_TRUE(h.rec().openArr.isDone(26));
     EXPECT_EQ(box.currentFrame(), 2);
     h.click(kBox + "/mc2");
-    EXPECT_TRUE(h.rec().openArr.zero(27));
+    EXPECT_TRUE(h.rec().openArr.isDone(27));
     EXPECT_EQ(box.currentFrame(), 3);
     EXPECT_EQ(box.var("Hcount1"), 50);
     EXPECT_EQ(h.at(kBox + "/d1").alpha, 0) << "both holes empty";
@@ -202,7 +202,7 @@ struct BoardRefusal {
     const char* name;
     std::vector<std::int64_t> held;
     std::int64_t selected;  // 0 = none
-    std::function<void(MyVar&)> setup;
+    std::function<void(GameRecord&)> setup;
 };
 
 void PrintTo(const BoardRefusal& c, std::ostream* os) { *os << c.name; }
@@ -213,7 +213,7 @@ TEST_P(BoardRefuses, TheBoardChangesNothing) {
     const BoardRefusal& c = GetParam();
     lidsOpen();
     c.setup(h.rec());
-    MyVar before = h.rec();
+    GameRecord before = h.rec();
     hold(c.held);
     openBox();
     const int turnerBefore = h.at(kBox + "/d1").currentFrame();
@@ -226,23 +226,23 @@ TEST_P(BoardRefuses, TheBoardChangesNothing) {
     EXPECT_EQ(h.rec().array, c.held);
     EXPECT_EQ(h.at(kBox).currentFrame(), 3);
     EXPECT_EQ(h.at(kBox + "/d1").currentFrame(), turnerBefore) << "no screw turns";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.at(kBox + "/mc3").onClick) << "still armed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screws, BoardRefuses,
     ::testing::Values(
-        BoardRefusal{"nothingSelected", {50, 49}, 0, [](MyVar& v) { v.ScrewCount = 1; }},
-        BoardRefusal{"anotherItem", {3, 50}, 3, [](MyVar& v) { v.ScrewCount = 1; }},
-        BoardRefusal{"screwdriverWithNoScrewInAHole", {49}, 49, [](MyVar&) {}},
+        BoardRefusal{"nothingSelected", {50, 49}, 0, [](GameRecord& v) { v.ScrewCount = 1; }},
+        BoardRefusal{"anotherItem", {3, 50}, 3, [](GameRecord& v) { v.ScrewCount = 1; }},
+        BoardRefusal{"screwdriverWithNoScrewInAHole", {49}, 49, [](GameRecord&) {}},
         BoardRefusal{"screwdriverWithHoleOneTightAndHoleTwoEmpty", {49}, 49,
-                     [](MyVar& v) {
+                     [](GameRecord& v) {
                          setZero(v.ScrewArr, 3);
                          setZero(v.openArr, 24);
                      }},
         BoardRefusal{"aScrewWithBothHolesFull", {50}, 50,
-                     [](MyVar& v) {
+                     [](GameRecord& v) {
                          v.ScrewCount = 1;
                          setZero(v.ScrewArr, 3);
                          setZero(v.ScrewArr, 4);
@@ -256,19 +256,19 @@ TEST_F(ScrewTest, TwoScrewsGoIntoTheirHolesHoleOneFirstAndTheLastLeavesTheStrip)
     openBox();
     select(50);
     h.click(kBox + "/mc3");
-    EXPECT_TRUE(h.rec().ScrewArr.zero(3));
-    EXPECT_FALSE(h.rec().ScrewArr.zero(4));
+    EXPECT_TRUE(h.rec().ScrewArr.isDone(3));
+    EXPECT_FALSE(h.rec().ScrewArr.isDone(4));
     EXPECT_EQ(h.rec().ScrewCount, 1);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{3, 50, 7})) << "a unit is spent, the item keeps its slot";
-    EXPECT_FALSE(h.controller().isSelected(50));
+    EXPECT_FALSE(h.game->strip.isSelected(50));
     EXPECT_EQ(label(50), "1");
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(400);
     EXPECT_EQ(h.at(kBox + "/d1").alpha, 1);
     EXPECT_EQ(h.at(kBox + "/d1").currentFrame(), 1) << "loose";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     useOnBoard(50);
-    EXPECT_TRUE(h.rec().ScrewArr.zero(4));
+    EXPECT_TRUE(h.rec().ScrewArr.isDone(4));
     EXPECT_EQ(h.rec().ScrewCount, 0);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{3, 7}));
     EXPECT_EQ(h.at("pannals/content/md50").x, -500);
@@ -293,24 +293,24 @@ TEST_F(ScrewTest, TheScrewdriverIsUsedUpAtItsFourthUseOnly) {
     openBox();
     select(49);
     h.click(kBox + "/mc3");
-    EXPECT_TRUE(h.rec().openArr.zero(24)) << "hole 1 first";
-    EXPECT_FALSE(h.rec().openArr.zero(25));
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.rec().openArr.isDone(24)) << "hole 1 first";
+    EXPECT_FALSE(h.rec().openArr.isDone(25));
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(1500);
     EXPECT_EQ(h.at(kBox + "/d1").currentFrame(), 10) << "tight";
     EXPECT_EQ(h.at(kBox + "/d2").currentFrame(), 1);
     EXPECT_EQ(h.at(kBox).currentFrame(), 3);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{49, 3})) << "three uses made: still in the strip";
-    EXPECT_TRUE(h.controller().isSelected(49));
+    EXPECT_TRUE(h.game->strip.isSelected(49));
     EXPECT_EQ(h.at("pannals/content/md49").alpha, 1);
     h.click(kBox + "/mc3");
-    EXPECT_TRUE(h.rec().openArr.zero(25));
+    EXPECT_TRUE(h.rec().openArr.isDone(25));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{3})) << "the fourth use consumes it";
     EXPECT_EQ(h.at("pannals/content/md49").x, -500);
     h.wait(1500);
     EXPECT_EQ(h.at(kBox).currentFrame(), 4) << "both tight: the last cover";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.at(kBox + "/mc4").onClick);
 }
 
@@ -324,7 +324,7 @@ TEST_F(ScrewTest, OneScrewTightBeforeTheSecondIsFreedTheSecondGoesIntoHoleTwoLat
     openBox();
     useOnBoard(50);
     useOnBoard(49);
-    EXPECT_TRUE(h.rec().openArr.zero(24));
+    EXPECT_TRUE(h.rec().openArr.isDone(24));
     EXPECT_EQ(h.at(kBox).currentFrame(), 3) << "hole 2 still empty";
     EXPECT_EQ(h.at(kBox + "/d1").currentFrame(), 10);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{49}));
@@ -345,9 +345,9 @@ TEST_F(ScrewTest, OneScrewTightBeforeTheSecondIsFreedTheSecondGoesIntoHoleTwoLat
     EXPECT_EQ(h.at(kBox + "/d1").alpha, 1);
     EXPECT_EQ(h.at(kBox + "/d2").alpha, 0);
     useOnBoard(50);
-    EXPECT_TRUE(h.rec().ScrewArr.zero(4));
+    EXPECT_TRUE(h.rec().ScrewArr.isDone(4));
     useOnBoard(49);
-    EXPECT_TRUE(h.rec().openArr.zero(25));
+    EXPECT_TRUE(h.rec().openArr.isDone(25));
     EXPECT_TRUE(h.rec().array.empty()) << "both screws spent, the screwdriver used up";
     EXPECT_EQ(h.at(kBox).currentFrame(), 4);
 }
@@ -361,18 +361,18 @@ TEST_F(ScrewTest, TheLastCoverGivesUpTheCrystalWhichIsTakenOnceAndRetiresTheBox)
     Clip& box = h.at(kBox);
     EXPECT_EQ(box.currentFrame(), 4);
     h.click(kBox + "/mc4");
-    EXPECT_TRUE(h.rec().openArr.zero(28));
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.rec().openArr.isDone(28));
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(300);
     EXPECT_TRUE(box.playing());
     h.wait(2000);
     EXPECT_EQ(box.currentFrame(), 21);
     EXPECT_FALSE(box.playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_EQ(box.var("Bcount1"), 51);
     EXPECT_TRUE(h.rec().MArrN(6).containsFrom1(4));
     h.press(kBox + "/pt2");
-    EXPECT_TRUE(h.rec().CutArr.zero(1));
+    EXPECT_TRUE(h.rec().CutArr.isDone(1));
     EXPECT_EQ(h.rec().CutCount, 1);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{51, 3}));
     EXPECT_FALSE(h.rec().MArrN(6).containsFrom1(4));
@@ -388,7 +388,7 @@ struct RestoreCase {
     const char* name;
     const char* wall;
     int closeUp;
-    std::function<void(MyVar&)> setup;
+    std::function<void(GameRecord&)> setup;
     std::vector<std::pair<std::string, int>> frames;  // clip below the close-up, frame it shows
     std::vector<std::pair<std::string, double>> alphas;
     std::vector<std::pair<std::string, bool>> offered;  // takeable object, armed and shown
@@ -401,7 +401,7 @@ class ScrewsAfterAContinue : public ::testing::TestWithParam<RestoreCase> {};
 TEST_P(ScrewsAfterAContinue, EveryClipShowsWhatTheRecordSaysAtOnce) {
     const RestoreCase& c = GetParam();
     GameHarness g;
-    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](GameRecord& v) {
         c.setup(v);
         v.TopCount = c.closeUp;
     });
@@ -417,11 +417,11 @@ TEST_P(ScrewsAfterAContinue, EveryClipShowsWhatTheRecordSaysAtOnce) {
         EXPECT_EQ(o.visible, on) << path;
         EXPECT_EQ(static_cast<bool>(o.onPress), on) << path;
     }
-    EXPECT_TRUE(g.controller().inputEnabled());
+    EXPECT_TRUE(g.game->input.allowed());
 }
 
-auto zeros(FlagList MyVar::*list, std::vector<int> idx, std::vector<int> more = {}, FlagList MyVar::*other = nullptr) {
-    return [=](MyVar& v) {
+auto zeros(FlagList GameRecord::*list, std::vector<int> idx, std::vector<int> more = {}, FlagList GameRecord::*other = nullptr) {
+    return [=](GameRecord& v) {
         for (int i : idx) setZero(v.*list, i);
         if (other)
             for (int i : more) setZero(v.*other, i);
@@ -431,25 +431,25 @@ auto zeros(FlagList MyVar::*list, std::vector<int> idx, std::vector<int> more = 
 INSTANTIATE_TEST_SUITE_P(
     Screws, ScrewsAfterAContinue,
     ::testing::Values(
-        RestoreCase{"plateUntouched", "f10", 6, [](MyVar&) {},
+        RestoreCase{"plateUntouched", "f10", 6, [](GameRecord&) {},
                     {{"screw_plate", 1}, {"screw_plate/screw_a", 1}, {"screw_plate/screw_b", 1}},
                     {{"screw_plate/screw_a/d2", 0}}, {}},
-        RestoreCase{"plateBothOut", "f10", 6, zeros(&MyVar::ScrewArr, {1, 2}), {{"screw_plate", 3}}, {}, {}},
-        RestoreCase{"boxOuterLidOpen", "f6", 4, zeros(&MyVar::openArr, {26}), {{"screw_box", 2}}, {}, {}},
-        RestoreCase{"boxOneScrewLoose", "f6", 4, zeros(&MyVar::openArr, {26, 27}, {3}, &MyVar::ScrewArr),
+        RestoreCase{"plateBothOut", "f10", 6, zeros(&GameRecord::ScrewArr, {1, 2}), {{"screw_plate", 3}}, {}, {}},
+        RestoreCase{"boxOuterLidOpen", "f6", 4, zeros(&GameRecord::openArr, {26}), {{"screw_box", 2}}, {}, {}},
+        RestoreCase{"boxOneScrewLoose", "f6", 4, zeros(&GameRecord::openArr, {26, 27}, {3}, &GameRecord::ScrewArr),
                     {{"screw_box", 3}, {"screw_box/d1", 1}}, {{"screw_box/d1", 1}, {"screw_box/d2", 0}}, {}},
-        RestoreCase{"boxHoleOneTight", "f6", 4, zeros(&MyVar::openArr, {24, 26, 27}, {3, 4}, &MyVar::ScrewArr),
+        RestoreCase{"boxHoleOneTight", "f6", 4, zeros(&GameRecord::openArr, {24, 26, 27}, {3, 4}, &GameRecord::ScrewArr),
                     {{"screw_box", 3}, {"screw_box/d1", 10}, {"screw_box/d2", 1}},
                     {{"screw_box/d1", 1}, {"screw_box/d2", 1}}, {}},
         RestoreCase{"boxBothTightLastCoverShut", "f6", 4,
-                    zeros(&MyVar::openArr, {24, 25, 26, 27}, {3, 4}, &MyVar::ScrewArr), {{"screw_box", 4}}, {}, {}},
+                    zeros(&GameRecord::openArr, {24, 25, 26, 27}, {3, 4}, &GameRecord::ScrewArr), {{"screw_box", 4}}, {}, {}},
         RestoreCase{"boxOpenCrystalWaiting", "f6", 4,
-                    zeros(&MyVar::openArr, {24, 25, 26, 27, 28}, {3, 4}, &MyVar::ScrewArr), {{"screw_box", 21}}, {},
+                    zeros(&GameRecord::openArr, {24, 25, 26, 27, 28}, {3, 4}, &GameRecord::ScrewArr), {{"screw_box", 21}}, {},
                     {{"screw_box/pt2", true}}},
         RestoreCase{"boxOpenCrystalTaken", "f6", 4,
-                    zeros(&MyVar::openArr, {24, 25, 26, 27, 28}, {1}, &MyVar::CutArr), {{"screw_box", 21}}, {},
+                    zeros(&GameRecord::openArr, {24, 25, 26, 27, 28}, {1}, &GameRecord::CutArr), {{"screw_box", 21}}, {},
                     {{"screw_box/pt2", false}}},
-        RestoreCase{"dishNuggetTaken", "f10", 3, zeros(&MyVar::SilverArr, {1}), {{"parts_pair", 1}}, {},
+        RestoreCase{"dishNuggetTaken", "f10", 3, zeros(&GameRecord::SilverArr, {1}), {{"parts_pair", 1}}, {},
                     {{"parts_pair/pt2", false}, {"parts_pair/pt1", true}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -478,8 +478,8 @@ TEST_P(JewelDish, BothPartsAreTakenAsUnitsAndTheDishLeavesPlayAfterTheSecond) {
         h.wait(450);
         EXPECT_EQ(h.rec().MArrN(9).containsFrom1(3), i == 0);
     }
-    EXPECT_TRUE(h.rec().SilverArr.zero(1));
-    EXPECT_TRUE(h.rec().CutArr.zero(2));
+    EXPECT_TRUE(h.rec().SilverArr.isDone(1));
+    EXPECT_TRUE(h.rec().CutArr.isDone(2));
     EXPECT_EQ(h.rec().SilverCount, 1);
     EXPECT_EQ(h.rec().CutCount, 2);
     EXPECT_EQ(label(39), "1");
@@ -528,12 +528,12 @@ TEST_F(ScrewTest, FromTheVentPlateToTheCrystalInTheScrewBox) {
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{51, 3}));
     EXPECT_EQ(h.rec().ScrewCount, 0);
     EXPECT_EQ(h.rec().CutCount, 1);
-    for (int j = 1; j <= 4; ++j) EXPECT_TRUE(h.rec().ScrewArr.zero(static_cast<std::size_t>(j))) << j;
-    for (int j : {23, 24, 25, 26, 27, 28}) EXPECT_TRUE(h.rec().openArr.zero(static_cast<std::size_t>(j))) << j;
-    EXPECT_TRUE(h.rec().HitArr.zero(49));
+    for (int j = 1; j <= 4; ++j) EXPECT_TRUE(h.rec().ScrewArr.isDone(static_cast<std::size_t>(j))) << j;
+    for (int j : {23, 24, 25, 26, 27, 28}) EXPECT_TRUE(h.rec().openArr.isDone(static_cast<std::size_t>(j))) << j;
+    EXPECT_TRUE(h.rec().HitArr.isDone(49));
     EXPECT_FALSE(h.rec().MArrN(6).containsFrom1(4));
     EXPECT_FALSE(h.rec().MArrN(9).containsFrom1(6));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 }  // namespace

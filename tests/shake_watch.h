@@ -26,7 +26,7 @@ inline double followShake(GameHarness& h, Clip& c, double home) {
 }
 
 // Every field of the record, saved or not, as it was.
-inline void expectSameRecord(MyVar before, MyVar now) {
+inline void expectSameRecord(GameRecord before, GameRecord now) {
     auto a = before.fields(), b = now.fields();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -16,10 +16,10 @@ TEST(GameClock, ShowsMinutesAndSecondsWithLeadingZeros) {
     GameHarness h;
     h.toMain();
     for (const Case& c : cases) {
-        h.controller().timerunss = c.before;
-        h.controller().gametimer();
+        h.game->gameClock.seconds = c.before;
+        h.game->gameClock.tick();
         EXPECT_EQ(h.at("tmt/timer_txt").text, c.shown) << "after " << c.before + 1 << " s";
-        EXPECT_EQ(h.controller().timerunss, c.before + 1);
+        EXPECT_EQ(h.game->gameClock.seconds, c.before + 1);
     }
 }
 
@@ -27,8 +27,8 @@ TEST(GameClock, ScoreIs875After125SecondsOfANewGame) {
     GameHarness h;
     h.toMain();
     h.wait(125'000);
-    EXPECT_EQ(h.controller().timerunss, 125);
-    EXPECT_EQ(h.controller().score, 875);
+    EXPECT_EQ(h.game->gameClock.seconds, 125);
+    EXPECT_EQ(h.game->gameClock.score, 875);
     EXPECT_EQ(h.at("tmt/timer_txt").text, "02:05");
 }
 
@@ -49,7 +49,7 @@ TEST(Countdown, Shows299AfterOneSecondAndNever300) {
     EXPECT_EQ(shown[300], "299");
     EXPECT_EQ(shown[599], "0");
     EXPECT_EQ(shown[600], "299");
-    EXPECT_EQ(h.controller().timeCnt, 199);  // 701 ticks: two full rounds and 101 seconds
+    EXPECT_EQ(h.game->gameClock.countdown, 199);  // 701 ticks: two full rounds and 101 seconds
 }
 
 // Every condition that holds the clock, the countdown, or both.
@@ -60,12 +60,12 @@ TEST(GameClock, HoldConditionsStopClockAndCountdown) {
         bool clockHeld, countdownHeld;
     };
     const Case cases[] = {
-        {"not playing", [](GameHarness& h) { h.controller().gametimeStart = false; }, true, true},
+        {"not playing", [](GameHarness& h) { h.game->gameClock.running = false; }, true, true},
         {"in the background", [](GameHarness& h) { h.game->deactivate(); }, true, true},
         {"menu open", [](GameHarness& h) { h.press("menubtn"); }, true, true},
         {"network lost", [](GameHarness& h) { h.network.setConnected(false); }, true, true},
         {"hint under way", [](GameHarness& h) { h.rec().Hint_clicked = true; }, true, true},
-        {"game ended", [](GameHarness& h) { h.controller().gameStatus = true; }, false, true},
+        {"game ended", [](GameHarness& h) { h.game->gameClock.finished = true; }, false, true},
         {"end overlay at adv", [](GameHarness& h) { h.at("nMc").gotoAndStop("adv"); }, true, false},
     };
     for (const Case& c : cases) {
@@ -73,11 +73,11 @@ TEST(GameClock, HoldConditionsStopClockAndCountdown) {
         h.toMain();
         h.wait(3000);
         c.hold(h);
-        std::int64_t t = h.controller().timerunss, score = h.controller().score, cnt = h.controller().timeCnt;
+        std::int64_t t = h.game->gameClock.seconds, score = h.game->gameClock.score, cnt = h.game->gameClock.countdown;
         h.wait(20'000);
-        EXPECT_EQ(h.controller().timerunss == t, c.clockHeld) << c.what;
-        EXPECT_EQ(h.controller().score == score, c.clockHeld) << c.what;
-        EXPECT_EQ(h.controller().timeCnt == cnt, c.countdownHeld) << c.what;
+        EXPECT_EQ(h.game->gameClock.seconds == t, c.clockHeld) << c.what;
+        EXPECT_EQ(h.game->gameClock.score == score, c.clockHeld) << c.what;
+        EXPECT_EQ(h.game->gameClock.countdown == cnt, c.countdownHeld) << c.what;
     }
 }
 
@@ -90,7 +90,7 @@ TEST(GameClock, MenuHeldTwentySecondsLeavesClockAndCountdownThenTheyCountOn) {
     h.wait(20'000);
     EXPECT_EQ(h.at("tmt/timer_txt").text, clock);
     EXPECT_EQ(h.at("txt1").text, countdown);
-    EXPECT_EQ(h.controller().score, 35);
+    EXPECT_EQ(h.game->gameClock.score, 35);
     h.click("menubg/menuClose_btn");
     h.wait(1000);
     EXPECT_EQ(h.at("tmt/timer_txt").text, "00:06");
@@ -102,13 +102,13 @@ TEST(GameClock, ASecondGameCountsOneSecondPerSecond) {
     h.toMain();
     h.wait(10'000);
     // What the again button leaves behind: a fresh game entered anew.
-    h.controller().once = false;
-    h.controller().timerunss = h.controller().score = 0;
+    h.game->screens.playStarted = false;
+    h.game->gameClock.seconds = h.game->gameClock.score = 0;
     h.top().gotoAndStop("f1");
-    ASSERT_TRUE(h.controller().once);
+    ASSERT_TRUE(h.game->screens.playStarted);
     h.wait(10'000);
-    EXPECT_EQ(h.controller().timerunss, 10);
-    EXPECT_EQ(h.controller().score, 70);
+    EXPECT_EQ(h.game->gameClock.seconds, 10);
+    EXPECT_EQ(h.game->gameClock.score, 70);
 }
 
 TEST(GameClock, DisplaysShowAContinuedGameFromTheFirstWallEntry) {
@@ -116,8 +116,8 @@ TEST(GameClock, DisplaysShowAContinuedGameFromTheFirstWallEntry) {
     h.start();
     h.wait(7000);
     h.click("play_btn");
-    h.controller().timerunss = 125;  // as a continued game brings them
-    h.controller().timeCnt = 42;
+    h.game->gameClock.seconds = 125;  // as a continued game brings them
+    h.game->gameClock.countdown = 42;
     h.top().gotoAndStop("f2");
     EXPECT_EQ(h.at("tmt/timer_txt").text, "02:05");
     EXPECT_EQ(h.at("txt1").text, "42");
@@ -127,17 +127,17 @@ TEST(Countdown, InitAdsRestartsAtThreeHundredUnlessTheGameHasEnded) {
     GameHarness h;
     h.toMain();
     h.wait(10'500);
-    h.controller().initAds();
-    EXPECT_EQ(h.controller().timeCnt, 300);
+    h.game->gameClock.restartCountdown();
+    EXPECT_EQ(h.game->gameClock.countdown, 300);
     h.wait(999);
-    EXPECT_EQ(h.controller().timeCnt, 300) << "the restarted tick comes a full second later";
+    EXPECT_EQ(h.game->gameClock.countdown, 300) << "the restarted tick comes a full second later";
     h.wait(1);
-    EXPECT_EQ(h.controller().timeCnt, 299);
-    h.controller().gameStatus = true;
-    h.controller().initAds();
-    h.controller().gameStatus = false;
+    EXPECT_EQ(h.game->gameClock.countdown, 299);
+    h.game->gameClock.finished = true;
+    h.game->gameClock.restartCountdown();
+    h.game->gameClock.finished = false;
     h.wait(5000);
-    EXPECT_EQ(h.controller().timeCnt, 299) << "stopped";
+    EXPECT_EQ(h.game->gameClock.countdown, 299) << "stopped";
 }
 
 }  // namespace kh::test

@@ -41,7 +41,9 @@ RunResult run(const std::string& os, const std::string& script) {
 
 TEST(HeadlessShell, BackKeyOnAndroidOpensTheDialogWhileTheClockCountsAndNoClosesIt) {
     auto r = run("android", std::string(kToMain) +
-                                "wait 2000\nkey back\nwait 900\ndump\ntree\nwait 3000\ndump\nclick ext_level/exNo\ndump\ntree\n");
+                                "wait 2000\nkey back\nwait 900\ndump\ntree\nwait 3000\ndump\n"
+                                // The exit advert lies over the dialog: closed first, as a player does.
+                                "ads close\nclick ext_level/exNo\ndump\ntree\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Output o = parse(r.out);
     ASSERT_EQ(o.dumps.size(), 3u);

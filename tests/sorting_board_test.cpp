@@ -103,17 +103,17 @@ const std::string kBoard = "holder/dor/m5/puzzle_16";
 class JewelBoard : public ::testing::Test {
 protected:
     // The hall with the console open and the board's own close-up shown.
-    void open(const std::function<void(MyVar&)>& setup) {
+    void open(const std::function<void(GameRecord&)>& setup) {
         playOn(h, "main", setup);
         h.click("holder/dor/d5");
         h.click(kBoard + "/rc");
     }
     // Two units of each stone carried.
-    static void carryAll(MyVar& v) {
+    static void carryAll(GameRecord& v) {
         v.array = {21, 51, 22, 39};
         v.BlackCount = v.CutCount = v.WhiteCount = v.SilverCount = 2;
     }
-    static void socketsFilled(MyVar& v) {
+    static void socketsFilled(GameRecord& v) {
         for (const auto& s : socketTable()) s.place.clear(v);
     }
     Clip& board() { return h.at(kBoard); }
@@ -155,23 +155,23 @@ TEST_F(JewelBoard, TwoOnyxUnitsFillTheTwoOnyxSocketsOneClickEachAndTheIconLeaves
     open(carryAll);
     select(21);
     setStone();
-    EXPECT_TRUE(h.rec().BlackArr.zero(3));
-    EXPECT_FALSE(h.rec().BlackArr.zero(4));
+    EXPECT_TRUE(h.rec().BlackArr.isDone(3));
+    EXPECT_FALSE(h.rec().BlackArr.isDone(4));
     EXPECT_EQ(h.rec().BlackCount, 1);
-    EXPECT_FALSE(h.controller().isSelected(21)) << "deselected, one unit left";
+    EXPECT_FALSE(h.game->strip.isSelected(21)) << "deselected, one unit left";
     EXPECT_EQ(h.at("pannals/content/md21/gtxt").text, "1");
-    EXPECT_FALSE(h.controller().inputEnabled()) << "the stone fades into its socket";
+    EXPECT_FALSE(h.game->input.allowed()) << "the stone fades into its socket";
     h.wait(150);
     EXPECT_GT(h.at(kBoard + "/d1").alpha, 0);
     EXPECT_LT(h.at(kBoard + "/d1").alpha, 1);
     h.wait(200);
     EXPECT_EQ(h.at(kBoard + "/d1").alpha, 1);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 
     select(21);
     setStone();
     h.wait(350);
-    EXPECT_TRUE(h.rec().BlackArr.zero(4));
+    EXPECT_TRUE(h.rec().BlackArr.isDone(4));
     EXPECT_EQ(h.rec().BlackCount, 0);
     EXPECT_EQ(h.at(kBoard + "/d2").alpha, 1);
     EXPECT_EQ(h.rec().indexInArray(21), -1) << "the onyx icon left the strip";
@@ -180,7 +180,7 @@ TEST_F(JewelBoard, TwoOnyxUnitsFillTheTwoOnyxSocketsOneClickEachAndTheIconLeaves
 }
 
 TEST_F(JewelBoard, AStoneWhoseSocketsAreFullOnlyClearsTheSlotMarkers) {
-    open([](MyVar& v) {
+    open([](GameRecord& v) {
         v.array = {21};
         v.BlackCount = 1;
         setZero(v.BlackArr, 3);
@@ -190,23 +190,23 @@ TEST_F(JewelBoard, AStoneWhoseSocketsAreFullOnlyClearsTheSlotMarkers) {
     ASSERT_EQ(h.at("pannals/content/nn0").currentFrame(), 2);
     setStone();
     EXPECT_EQ(h.at("pannals/content/nn0").currentFrame(), 1);
-    EXPECT_TRUE(h.controller().isSelected(21)) << "the icon stays selected";
+    EXPECT_TRUE(h.game->strip.isSelected(21)) << "the icon stays selected";
     EXPECT_EQ(h.rec().BlackCount, 1) << "nothing is spent";
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_F(JewelBoard, NoStoneOrAnotherItemSelectedChangesNothing) {
-    open([](MyVar& v) {
+    open([](GameRecord& v) {
         carryAll(v);
         v.array.push_back(5);
     });
     setStone();
     select(5);
     setStone();
-    for (const auto& s : socketTable()) EXPECT_FALSE(s.place.zero(h.rec())) << s.picture;
+    for (const auto& s : socketTable()) EXPECT_FALSE(s.place.isDone(h.rec())) << s.picture;
     EXPECT_EQ(h.rec().BlackCount + h.rec().CutCount + h.rec().WhiteCount + h.rec().SilverCount, 8);
-    EXPECT_TRUE(h.controller().isSelected(5));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->strip.isSelected(5));
+    EXPECT_TRUE(h.game->input.allowed());
 }
 
 TEST_F(JewelBoard, EachStoneGoesToItsOwnSockets) {
@@ -215,7 +215,7 @@ TEST_F(JewelBoard, EachStoneGoesToItsOwnSockets) {
         select(s.takes->item);
         setStone();
         h.wait(350);
-        EXPECT_TRUE(s.place.zero(h.rec())) << s.picture;
+        EXPECT_TRUE(s.place.isDone(h.rec())) << s.picture;
         if (board().currentFrame() == 2) {
             EXPECT_EQ(h.at(kBoard + "/" + s.picture).alpha, 1) << s.picture;
         }
@@ -226,7 +226,7 @@ TEST_F(JewelBoard, EachStoneGoesToItsOwnSockets) {
 }
 
 TEST_F(JewelBoard, TheEighthStoneOpensTheTilesAtTheEndOfItsFade) {
-    open([](MyVar& v) {
+    open([](GameRecord& v) {
         socketsFilled(v);
         v.SilverArr.set(4, std::int64_t{1});
         v.array = {39};
@@ -236,10 +236,10 @@ TEST_F(JewelBoard, TheEighthStoneOpensTheTilesAtTheEndOfItsFade) {
     setStone();
     h.wait(290);
     EXPECT_EQ(board().currentFrame(), 2);
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(20);
     EXPECT_EQ(board().currentFrame(), 3);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     expectStartPictures();
     EXPECT_TRUE(h.at(kBoard + "/Down_btn").visible) << "the same back button serves the tiles";
 }
@@ -278,7 +278,7 @@ TEST_F(JewelBoard, ATileAndOneThatIsNotItsNeighbourSwapNothingAndLeaveNoSelectio
     EXPECT_TRUE(selected(1));
     h.click(kBoard + "/m4");
     EXPECT_EQ(anySelected(), 0);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.wait(300);
     expectStartPictures();
 }
@@ -300,7 +300,7 @@ TEST_F(JewelBoard, NeighboursSwapTheirPicturesAfterTheirTwoTweensWithInputBlocke
     h.click(kBoard + "/m19");
     EXPECT_TRUE(selected(4));
     EXPECT_TRUE(selected(19));
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(100);
     EXPECT_NE(tile(4).y, y4) << "the tiles move towards each other";
     EXPECT_EQ(tile(4).currentFrame(), 3) << "the pictures change only at the end";
@@ -312,8 +312,8 @@ TEST_F(JewelBoard, NeighboursSwapTheirPicturesAfterTheirTwoTweensWithInputBlocke
     EXPECT_EQ(tile(19).x, x19);
     EXPECT_EQ(tile(19).y, y19);
     EXPECT_EQ(anySelected(), 0);
-    EXPECT_TRUE(h.controller().inputEnabled());
-    EXPECT_FALSE(h.rec().PuzzleArr.done(16));
+    EXPECT_TRUE(h.game->input.allowed());
+    EXPECT_FALSE(h.rec().PuzzleArr.saysDone(16));
 }
 
 TEST_F(JewelBoard, LeavingTheTilesAndComingBackShowsTheStartPicturesWithTheSocketsStillFilled) {
@@ -340,21 +340,21 @@ const std::vector<std::pair<int, int>> kSolution = {
 TEST_F(JewelBoard, SortedTheBoardOpensAndHandsOutTheFrontDoorKeyOnce) {
     open(socketsFilled);
     for (std::size_t i = 0; i + 1 < kSolution.size(); ++i) swap(kSolution[i].first, kSolution[i].second);
-    EXPECT_FALSE(h.rec().PuzzleArr.done(16));
+    EXPECT_FALSE(h.rec().PuzzleArr.saysDone(16));
     h.click(kBoard + "/m" + std::to_string(kSolution.back().first));
     h.click(kBoard + "/m" + std::to_string(kSolution.back().second));
     h.wait(210);
-    EXPECT_TRUE(h.rec().PuzzleArr.done(16)) << "sorted at the end of the last swap";
+    EXPECT_TRUE(h.rec().PuzzleArr.saysDone(16)) << "sorted at the end of the last swap";
     for (int link : {5, 12, 19, 20}) EXPECT_EQ(tile(link).currentFrame(), 5) << "link tile " << link;
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(300);
     ASSERT_EQ(board().currentFrame(), 5);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_TRUE(h.at("holder/Down_btn").visible);
     EXPECT_EQ(board().var("Bcount2"), 52);
     h.press(kBoard + "/pt1");
     h.wait(500);
-    EXPECT_TRUE(h.rec().ObjArr.zero(52));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(52));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{52}));
     EXPECT_FALSE(h.rec().MArrN(1).containsFrom1(5)) << "the console leaves play";
     EXPECT_FALSE(h.at(kBoard + "/pt1").visible);
@@ -368,7 +368,7 @@ TEST_F(JewelBoard, SortedTheBoardOpensAndHandsOutTheFrontDoorKeyOnce) {
 TEST_F(JewelBoard, ASolvedBoardShowsItselfOpenAtOnceAndItsKeyOnlyWhileNotTaken) {
     for (bool taken : {false, true}) {
         GameHarness g;
-        playOn(g, "main", [&](MyVar& v) {
+        playOn(g, "main", [&](GameRecord& v) {
             markSolved(v, 16);
             if (taken) setZero(v.ObjArr, 52);
         });
@@ -376,7 +376,7 @@ TEST_F(JewelBoard, ASolvedBoardShowsItselfOpenAtOnceAndItsKeyOnlyWhileNotTaken) 
         Clip& b = g.at(kBoard);
         EXPECT_EQ(b.currentFrame(), 5) << taken;
         EXPECT_EQ(g.at(kBoard + "/pt1").visible, !taken);
-        EXPECT_TRUE(g.controller().inputEnabled());
+        EXPECT_TRUE(g.game->input.allowed());
     }
 }
 

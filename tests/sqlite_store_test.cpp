@@ -348,6 +348,76 @@ INSTANTIATE_TEST_SUITE_P(
                "bad bool"}),
     [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
+// A link in the store's place is never followed, whatever it points to: the
+// link itself is kept aside as .broken, the file it names is left as it is,
+// and a new store file is made where the link was.
+TEST_F(SqliteStoreTest, ALinkInPlaceOfTheStoreIsKeptAsideUnfollowedAndReplaced) {
+    struct Link {
+        const char* name;
+        std::function<void(const fs::path& store, const fs::path& elsewhere)> make;
+    };
+    const Link links[] = {
+        {"dangling",
+         [](const fs::path& p, const fs::path& e) {
+             fs::remove(p);
+             fs::create_symlink(e / "gone.sqlite", p);
+         }},
+        {"loop to itself",
+         [](const fs::path& p, const fs::path&) {
+             fs::remove(p);
+             fs::create_symlink(p.filename(), p);
+         }},
+        {"loop through another",
+         [](const fs::path& p, const fs::path& e) {
+             fs::remove(p);
+             fs::create_symlink(p, e / "other.sqlite");
+             fs::create_symlink(e / "other.sqlite", p);
+         }},
+        {"to a good store elsewhere",
+         [](const fs::path& p, const fs::path& e) {
+             fs::rename(p, e / "real.sqlite");
+             fs::create_symlink(e / "real.sqlite", p);
+         }},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        fs::remove_all(dir_);
+        writeGoodSave("hallkey4445");
+        const fs::path path = file("hallkey4445");
+        const fs::path elsewhere = fs::path(dir_) / "elsewhere";
+        fs::create_directories(elsewhere);
+        link.make(path, elsewhere);
+        const fs::path target = fs::read_symlink(path);
+        const std::string real = fs::exists(elsewhere / "real.sqlite") ? readBytes(elsewhere / "real.sqlite") : "";
+
+        std::ostringstream sink;
+        {
+            SqliteStoreProvider provider(dir(), sink);
+            KeyValueStore& s = provider.open("hallkey4445");
+            EXPECT_TRUE(s.empty());
+            s.set("afterwards", std::int64_t{7});
+            EXPECT_TRUE(s.commit());
+        }
+        const std::string line = sink.str();
+        EXPECT_EQ(lineCount(line), 1) << line;
+        EXPECT_NE(line.find("symbolic link"), std::string::npos) << line;
+        EXPECT_NE(line.find(path.string() + ".broken\n"), std::string::npos) << line;
+        const fs::path kept = path.string() + ".broken";
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(kept)));
+        EXPECT_EQ(fs::read_symlink(kept), target) << "the link itself is kept, pointing where it did";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "a new store file, not a link";
+        EXPECT_FALSE(fs::exists(elsewhere / "gone.sqlite")) << "nothing was written through the link";
+        if (!real.empty()) {
+            EXPECT_EQ(readBytes(elsewhere / "real.sqlite"), real);
+        }
+
+        std::ostringstream quiet;
+        SqliteStoreProvider again(dir(), quiet);
+        EXPECT_EQ(again.open("hallkey4445").get("afterwards"), StoreValue{std::int64_t{7}});
+        EXPECT_EQ(quiet.str(), "");
+    }
+}
+
 TEST_F(SqliteStoreTest, EveryDamagedCopyIsKeptUnderItsOwnName) {
     fs::create_directories(dir_);
     const fs::path path = file("hallkey4445");

@@ -13,14 +13,14 @@ TEST(StartupFlow, NewGameReachesMainWithEmptyStripMusicAndClockAtZero) {
     EXPECT_EQ(h.at("loadbtn").currentFrame(), 1) << "nothing saved: continue is inactive";
     h.click("play_btn");
     EXPECT_EQ(h.top().currentLabel(), "instrcutionpage");
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     h.click("next_btn");
     EXPECT_EQ(h.top().currentLabel(), "main");
-    EXPECT_TRUE(h.controller().inputEnabled());
-    EXPECT_TRUE(h.controller().once);
+    EXPECT_TRUE(h.game->input.allowed());
+    EXPECT_TRUE(h.game->screens.playStarted);
     EXPECT_TRUE(h.rec().array.empty());
     EXPECT_EQ(h.sound.looping, "bgSound");
-    EXPECT_EQ(h.controller().timerunss, 0);
+    EXPECT_EQ(h.game->gameClock.seconds, 0);
     EXPECT_EQ(h.rec().lastFrame, 4);
 }
 
@@ -85,21 +85,21 @@ TEST(StartupFlow, ContinueOnEveryRecordedWallRunsTheFirstEntryStepsThere) {
         h.wait(7000);
         ASSERT_EQ(h.at("loadbtn").currentFrame(), 2);
         h.click("loadbtn");
-        Ads& a = h.controller();
+        Game& a = *h.game;
         EXPECT_EQ(h.top().currentFrame(), frame);
-        EXPECT_TRUE(a.once);
-        EXPECT_TRUE(a.inputEnabled());
+        EXPECT_TRUE(a.screens.playStarted);
+        EXPECT_TRUE(a.input.allowed());
         EXPECT_FALSE(h.at("BlackTween").visible);
         EXPECT_FALSE(h.at("BlackTween1").visible);
         EXPECT_EQ(h.sound.looping, "bgSound");
         for (int k = 0; k < 2; ++k) {
-            Clip* i = a.icon(h.rec().array[static_cast<std::size_t>(k)]);
-            EXPECT_EQ(i->x, a.slotMarker(k)->x);
-            EXPECT_EQ(i->y, a.slotMarker(k)->y);
+            Clip* i = a.strip.icon(h.rec().array[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(i->x, a.strip.slotMarker(k)->x);
+            EXPECT_EQ(i->y, a.strip.slotMarker(k)->y);
         }
         EXPECT_TRUE(static_cast<bool>(h.at("pannals/content/md7").onPress)) << "icons armed";
         h.wait(1000);
-        EXPECT_EQ(a.timerunss, 41) << "one clock tick, going on from the saved time";
+        EXPECT_EQ(a.gameClock.seconds, 41) << "one clock tick, going on from the saved time";
     }
 }
 
@@ -112,18 +112,18 @@ TEST(StartupFlow, SecondWallEntryDoesNotRestartMusicOrAddAClock) {
     h.press("Left_btn");
     EXPECT_EQ(h.top().currentLabel(), "main");
     EXPECT_EQ(std::count(h.sound.played.begin(), h.sound.played.end(), "loop:bgSound"), 0);
-    std::int64_t before = h.controller().timerunss;
+    std::int64_t before = h.game->gameClock.seconds;
     h.wait(1000);
-    EXPECT_EQ(h.controller().timerunss, before + 1);
+    EXPECT_EQ(h.game->gameClock.seconds, before + 1);
 }
 
-TEST(InputGuards, DisabledFuncBlocksEveryPressUntilEnabledFunc) {
+TEST(InputGuards, BlockingInputStopsEveryPressUntilAllowed) {
     GameHarness h;
     h.toMain();
-    h.controller().DisabledFunc();
+    h.game->input.block();
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "main");
-    h.controller().EnabledFunc();
+    h.game->input.allow();
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentLabel(), "f1");
 }
@@ -166,20 +166,20 @@ TEST(InputOverlays, AnimationsBlockAndReleaseInputOnTheirFrames) {
         SCOPED_TRACE(c.name);
         GameHarness h("linux", lib);
         h.toMain();
-        Ads& a = h.controller();
+        Game& a = *h.game;
         Clip& clip = h.at(c.name);
         h.wait(200);
         EXPECT_EQ(clip.currentFrame(), 1) << "waits on frame 1 for its owner";
         EXPECT_EQ(clip.mouseEnabled, !c.blocksAtFrame2) << "the blocking one takes no presses itself";
-        if (!c.blocksAtFrame2) a.DisabledFunc();
+        if (!c.blocksAtFrame2) a.input.block();
         clip.gotoAndPlay(2);
-        EXPECT_FALSE(a.inputEnabled());
+        EXPECT_FALSE(a.input.allowed());
         while (clip.currentFrame() < 8) {
             h.wait(10);
-            EXPECT_FALSE(a.inputEnabled()) << "frame " << clip.currentFrame();
+            EXPECT_FALSE(a.input.allowed()) << "frame " << clip.currentFrame();
         }
         while (clip.currentFrame() < 9) h.wait(10);
-        EXPECT_TRUE(a.inputEnabled());
+        EXPECT_TRUE(a.input.allowed());
         h.wait(500);
         EXPECT_EQ(clip.currentFrame(), 10) << "stays on its last frame";
     }

@@ -59,13 +59,13 @@ protected:
     void reach(std::vector<std::int64_t> held) {
         h.toMain();
         h.rec().array = std::move(held);
-        h.controller().loopFun();
+        h.game->strip.layOut();
         h.top().gotoAndStop(GetParam().wall);
         for (auto& o : GetParam().opens) h.click(o);
     }
     void select(std::int64_t id) { h.press("pannals/content/md" + std::to_string(id)); }
     std::string mc1() { return GetParam().spot + "/mc1"; }
-    bool used() { return GetParam().use.zero(h.rec()); }
+    bool used() { return GetParam().use.isDone(h.rec()); }
 
     GameHarness h;
 };
@@ -80,8 +80,8 @@ TEST_P(EverySpot, NoItemOrAWrongItemChangesNothing) {
     EXPECT_FALSE(used());
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{c.item, other}));
     EXPECT_EQ(h.at(c.spot).currentFrame(), 1);
-    EXPECT_TRUE(h.controller().isSelected(other));
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->strip.isSelected(other));
+    EXPECT_TRUE(h.game->input.allowed());
     if (c.list) {
         EXPECT_EQ(h.rec().MArrN(c.list).containsFrom1(c.hotspot), !c.inPlayAfterUse);
     }
@@ -103,18 +103,18 @@ TEST_P(EverySpot, NoItemOrAWrongItemShakesTheSpotAndTheSelectedIconWhichStaysSel
     EXPECT_GT(followShake(h, spot, spotHome), 0);
 
     select(other);
-    const MyVar before = h.rec();
+    const GameRecord before = h.rec();
     h.sound.played.clear();
     h.click(mc1());
     EXPECT_TRUE(shaking(spot));
     EXPECT_TRUE(shaking(wrong)) << "the selected icon shakes";
     EXPECT_FALSE(shaking(right)) << "an icon not selected stays still";
-    EXPECT_TRUE(h.controller().inputEnabled()) << "the shake blocks nothing";
+    EXPECT_TRUE(h.game->input.allowed()) << "the shake blocks nothing";
     const double widest = followShake(h, wrong, wrongHome);
     EXPECT_GT(widest, 0);
     EXPECT_LE(widest, kShakePx);
     EXPECT_EQ(spot.x, spotHome);
-    EXPECT_TRUE(h.controller().isSelected(other));
+    EXPECT_TRUE(h.game->strip.isSelected(other));
     EXPECT_TRUE(h.sound.played.empty()) << "no sound of its own";
     expectSameRecord(before, h.rec());
     EXPECT_EQ(h.at(c.spot).currentFrame(), 1) << "the spot still waits";
@@ -128,9 +128,9 @@ TEST_P(EverySpot, TheRightItemServesTheSpotAndItsRewardAppears) {
     auto keep = spot.shared_from_this();
     h.click(mc1());
     EXPECT_TRUE(used()) << "the flag is written at the click";
-    EXPECT_FALSE(h.controller().inputEnabled()) << "input is blocked from the start of the reveal";
+    EXPECT_FALSE(h.game->input.allowed()) << "input is blocked from the start of the reveal";
     h.press("pannals/content/md3");
-    EXPECT_FALSE(h.controller().isSelected(3)) << "a strip icon cannot be pressed meanwhile";
+    EXPECT_FALSE(h.game->strip.isSelected(3)) << "a strip icon cannot be pressed meanwhile";
     if (c.list) {
         EXPECT_EQ(h.rec().MArrN(c.list).containsFrom1(c.hotspot), c.inPlayAfterUse) << "at the use";
     }
@@ -147,7 +147,7 @@ TEST_P(EverySpot, TheRightItemServesTheSpotAndItsRewardAppears) {
     }
     EXPECT_EQ(spot.currentFrame(), c.restFrame);
     EXPECT_FALSE(spot.playing());
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     if (c.reward) {
         Clip& pt2 = h.at(c.spot + "/pt2");
         EXPECT_TRUE(pt2.visible);
@@ -170,7 +170,7 @@ class EveryReachableSpot : public ::testing::TestWithParam<SpotCase> {};
 TEST_P(EveryReachableSpot, AfterAContinueAServedSpotShowsItselfServedAtOnce) {
     const SpotCase& c = GetParam();
     GameHarness g;
-    continueOn(g, wallFrame(c.wall), [&](MyVar& v) {
+    continueOn(g, wallFrame(c.wall), [&](GameRecord& v) {
         c.use.clear(v);
         FlagList& l = v.MArrN(c.list ? c.list : 1);
         if (c.list && c.inPlayAfterUse) l.set(l.size(), Scalar{std::in_place_type<std::int64_t>, c.hotspot});
@@ -182,7 +182,7 @@ TEST_P(EveryReachableSpot, AfterAContinueAServedSpotShowsItselfServedAtOnce) {
     EXPECT_EQ(spot.currentFrame(), c.restFrame);
     EXPECT_FALSE(spot.playing()) << "no animation";
     EXPECT_TRUE(g.sound.played.empty()) << "and no sound";
-    EXPECT_TRUE(g.controller().inputEnabled());
+    EXPECT_TRUE(g.game->input.allowed());
     if (c.reward) {
         EXPECT_TRUE(g.at(c.spot + "/pt2").onPress) << "the reward not taken is still offered";
     }
@@ -198,7 +198,7 @@ protected:
     void SetUp() override { h.toMain(); }
     void hold(std::vector<std::int64_t> ids) {
         h.rec().array = std::move(ids);
-        h.controller().loopFun();
+        h.game->strip.layOut();
     }
     void select(std::int64_t id) { h.press("pannals/content/md" + std::to_string(id)); }
     void use(const std::string& spot, std::int64_t item) {
@@ -217,7 +217,7 @@ TEST_F(UseSpots, TheCoinSlotRewardIsTakenOnceAndRetiresTheCabinet) {
     EXPECT_EQ(h.at("holder/dor/m1/spot_13").var("Bcount2"), 44);
     h.press("holder/dor/m1/spot_13/pt2");
     h.wait(450);
-    EXPECT_TRUE(h.rec().ObjArr.zero(44));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(44));
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{44}));
     EXPECT_FALSE(h.rec().MArrN(5).containsFrom1(1));
     EXPECT_FALSE(h.at("holder/dor/m1/spot_13/pt2").visible);
@@ -240,13 +240,13 @@ TEST_F(UseSpots, TheCrankIsHandedBackOnceAfterTheFirstRewardAndGoneAfterTheSecon
     h.top().gotoAndStop("f7");
     h.click("holder/dor/d3");
     use("holder/dor/m3/tool_spot_19B", 19);
-    EXPECT_TRUE(h.rec().openArr.zero(11));
+    EXPECT_TRUE(h.rec().openArr.isDone(11));
     EXPECT_EQ(h.at("holder/dor/m3/tool_spot_19B").var("Bcount1"), 21);
     h.press("holder/dor/m3/tool_spot_19B/pt2");
     h.wait(450);
     EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{21, 20, 3})) << "the crank is not handed back twice";
     EXPECT_EQ(h.rec().BlackCount, 1);
-    EXPECT_TRUE(h.rec().BlackArr.zero(1));
+    EXPECT_TRUE(h.rec().BlackArr.isDone(1));
     EXPECT_FALSE(h.rec().MArrN(7).containsFrom1(3));
 }
 
@@ -276,7 +276,7 @@ TEST_F(UseSpots, APlainRewardWaitsForRoomInTheStripButACountedOneDoesNot) {
     use("holder/dor/m1/spot_13", 13);
     h.rec().array.push_back(3);  // 101 again after the penny was spent
     h.press("holder/dor/m1/spot_13/pt2");
-    EXPECT_FALSE(h.rec().ObjArr.zero(44));
+    EXPECT_FALSE(h.rec().ObjArr.isDone(44));
     EXPECT_TRUE(h.at("holder/dor/m1/spot_13/pt2").onPress) << "still armed";
     EXPECT_TRUE(h.rec().MArrN(5).containsFrom1(1));
     h.click("holder/Down_btn");
@@ -288,7 +288,7 @@ TEST_F(UseSpots, APlainRewardWaitsForRoomInTheStripButACountedOneDoesNot) {
     use("holder/dor/m3/tool_spot_19B", 19);
     h.rec().array.push_back(3);
     h.press("holder/dor/m3/tool_spot_19B/pt2");
-    EXPECT_TRUE(h.rec().BlackArr.zero(1));
+    EXPECT_TRUE(h.rec().BlackArr.isDone(1));
     EXPECT_EQ(h.rec().BlackCount, 1);
     EXPECT_EQ(h.rec().array.front(), 19) << "the crank back first, the onyx behind it";
     EXPECT_EQ(h.rec().array[1], 21);
@@ -301,7 +301,7 @@ TEST_F(UseSpots, TheTelescopeCanBeLookedThroughAgainAndAgain) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         select(37);  // the first press selects; later ones find it still selected
-        if (!h.controller().isSelected(37)) select(37);
+        if (!h.game->strip.isSelected(37)) select(37);
         h.click("holder/dor/m5/viewing_spot_37/mc1");
         EXPECT_EQ(h.at("pannals/content/md37").alpha, 0) << "held to the eye";
         h.wait(350);
@@ -313,11 +313,11 @@ TEST_F(UseSpots, TheTelescopeCanBeLookedThroughAgainAndAgain) {
         EXPECT_EQ(spot.currentFrame(), 1);
         EXPECT_TRUE(h.at("holder/dor/m5/viewing_spot_37/mc1").onClick) << "armed again";
         EXPECT_EQ(h.rec().array, (std::vector<std::int64_t>{37}));
-        EXPECT_TRUE(h.controller().isSelected(37));
+        EXPECT_TRUE(h.game->strip.isSelected(37));
         EXPECT_EQ(h.at("pannals/content/md37").alpha, 1);
-        EXPECT_TRUE(h.controller().inputEnabled());
+        EXPECT_TRUE(h.game->input.allowed());
     }
-    EXPECT_TRUE(h.rec().HitArr.zero(37));
+    EXPECT_TRUE(h.rec().HitArr.isDone(37));
 }
 
 TEST_F(UseSpots, TheDropTileFirstLeavesTheDeskInPlayUntilTheBatteryIsTaken) {
@@ -343,7 +343,7 @@ TEST_F(UseSpots, TheBatteryRetiresTheDeskOnlyOnceTheDropTileIsTakenToo) {
     use("holder/dor/m4/spot_34", 34);
     h.press("holder/dor/m4/spot_34/pt2");
     h.wait(450);
-    EXPECT_TRUE(h.rec().ObjArr.zero(31));
+    EXPECT_TRUE(h.rec().ObjArr.isDone(31));
     EXPECT_TRUE(h.rec().MArrN(5).containsFrom1(4)) << "the drop tile still lies on the desk";
     h.click("holder/dor/m4/Down_btn");
     EXPECT_FALSE(h.at("holder/dor/m4/mc1").visible) << "no drawer to look into any more";
@@ -358,10 +358,10 @@ TEST_F(UseSpots, TheWindowShowsItsViewOnceAndStaysOpenAfterwards) {
     use("holder/dor/m1", 35);
     Clip& window = h.at("holder/dor/m1");
     EXPECT_EQ(window.currentFrame(), 3) << "opened, not yet looked out of";
-    EXPECT_FALSE(h.rec().openArr.zero(17));
+    EXPECT_FALSE(h.rec().openArr.isDone(17));
     h.click("holder/dor/d1");
     EXPECT_EQ(window.currentFrame(), 2);
-    EXPECT_TRUE(h.rec().openArr.zero(17)) << "clue 17 seen";
+    EXPECT_TRUE(h.rec().openArr.isDone(17)) << "clue 17 seen";
     h.click("holder/Down_btn");
     EXPECT_EQ(window.currentFrame(), 4);
     h.top().gotoAndStop("main");
@@ -410,9 +410,9 @@ TEST(UseSpotsContinue, AnUnlockedPassageIsOpenOnTheWallAfterAContinue) {
                                  PassageCase{"f1", "holder/dor/m3", 6, 5, "f8"}}) {
         SCOPED_TRACE(c.leadsTo);
         GameHarness h;
-        continueOn(h, wallFrame(c.wall), [&](MyVar& v) { setZero(v.HitArr, c.lockItem); });
+        continueOn(h, wallFrame(c.wall), [&](GameRecord& v) { setZero(v.HitArr, c.lockItem); });
         EXPECT_EQ(h.at(c.door).currentFrame(), c.openFrame);
-        EXPECT_TRUE(h.controller().inputEnabled());
+        EXPECT_TRUE(h.game->input.allowed());
         h.click(c.door + "/mc");
         EXPECT_EQ(h.top().currentLabel(), c.leadsTo);
     }
@@ -435,11 +435,11 @@ TEST_F(UseSpots, TheCellarDoorClosesItsCloseUpItselfAndOpensOnTheWall) {
     h.click("holder/dor/d3");
     select(6);
     h.click("holder/dor/m3/lock_f8/mc1");
-    EXPECT_FALSE(h.controller().inputEnabled());
+    EXPECT_FALSE(h.game->input.allowed());
     h.wait(1500);
     Clip& door = h.at("holder/dor/m3");
     EXPECT_EQ(door.currentFrame(), 5);
-    EXPECT_TRUE(h.controller().inputEnabled());
+    EXPECT_TRUE(h.game->input.allowed());
     EXPECT_FALSE(h.rec().HitClip);
     EXPECT_FALSE(h.at("holder/Down_btn").visible);
     EXPECT_TRUE(arrowShown(h, "Right_btn"));
@@ -455,24 +455,24 @@ TEST_F(UseSpots, TheFrontDoorKeyStartsTheEndOfTheGame) {
     h.click("holder/dor/d2");
     select(52);
     h.click("holder/dor/m2/exit_lock/mc1");
-    EXPECT_TRUE(h.rec().HitArr.zero(52));
+    EXPECT_TRUE(h.rec().HitArr.isDone(52));
     EXPECT_FALSE(h.rec().MArrN(1).containsFrom1(2));
     Clip& door = h.at("holder/dor/m2");
     h.wait(800);
     EXPECT_GE(door.currentFrame(), 3) << "the door opens once the key has turned";
     EXPECT_FALSE(arrowShown(h, "Right_btn"));
-    EXPECT_FALSE(h.controller().inputEnabled()) << "input stays blocked through the end";
+    EXPECT_FALSE(h.game->input.allowed()) << "input stays blocked through the end";
     h.wait(3000);
     EXPECT_EQ(h.top().currentLabel(), "finalpages");
-    EXPECT_TRUE(h.controller().gameStatus) << "the countdown stops counting";
-    EXPECT_TRUE(h.controller().inputEnabled()) << "input is back on the final page";
+    EXPECT_TRUE(h.game->gameClock.finished) << "the countdown stops counting";
+    EXPECT_TRUE(h.game->input.allowed()) << "input is back on the final page";
 }
 
 TEST(UseSpotsEnd, WithAnEndOverlayTheOpenDoorHandsOverToIt) {
     GameHarness h("linux", contentWithEndOverlay());
     h.toMain();
     h.rec().array = {52};
-    h.controller().loopFun();
+    h.game->strip.layOut();
     h.click("holder/dor/d2");
     h.press("pannals/content/md52");
     h.click("holder/dor/m2/exit_lock/mc1");
@@ -489,7 +489,7 @@ TEST(UseSpotsEnd, WithAnEndOverlayTheOpenDoorHandsOverToIt) {
 
 TEST(UseSpotsContinue, AGameContinuedAfterTheFrontDoorWasOpenedEndsAgain) {
     GameHarness h;
-    continueOn(h, 4, [](MyVar& v) {
+    continueOn(h, 4, [](GameRecord& v) {
         setZero(v.HitArr, 52);
         v.MArrN(1).removeFrom1(2);
     });

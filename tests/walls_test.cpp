@@ -32,21 +32,21 @@ TEST(Walls, EntryOfEachRoomFrameSetsItsArrowsAndRecordsTheWall) {
         GameHarness h;
         h.toMain();
         h.top().gotoAndStop(3);  // off the walls, so the next entry builds the frame afresh
-        Ads& a = h.controller();
-        a.Rstr = a.Tstr = a.Dstr = kUnset;
+        Game& a = *h.game;
+        a.walls.rightTarget = a.walls.leftTarget = a.walls.downTarget = kUnset;
         h.rec().ZoomCount = "before";
         h.rec().lastFrame = 99;
-        a.storeLastFrame(99);
+        a.saveSlot.storeLastFrame(99);
         h.top().gotoAndStop(c.frame);
         SCOPED_TRACE("frame " + std::to_string(c.frame));
         EXPECT_EQ(h.top().currentFrame(), c.frame);
         EXPECT_FALSE(h.top().playing());
-        EXPECT_EQ(a.Rstr, c.right);
-        EXPECT_EQ(a.Tstr, c.left);
-        EXPECT_EQ(a.Dstr, c.down);
+        EXPECT_EQ(a.walls.rightTarget, c.right);
+        EXPECT_EQ(a.walls.leftTarget, c.left);
+        EXPECT_EQ(a.walls.downTarget, c.down);
         EXPECT_EQ(h.rec().ZoomCount, c.zoomCount ? h.top().currentLabel() : "before");
         EXPECT_EQ(h.rec().lastFrame, c.lastFrame ? c.frame : 99);
-        EXPECT_EQ(a.storedLastFrame(), c.lastFrame ? c.frame : 99);
+        EXPECT_EQ(a.saveSlot.storedLastFrame(), c.lastFrame ? c.frame : 99);
         // A frame presents exactly the arrows it offers.
         EXPECT_EQ(arrowShown(h, "Right_btn"), std::string(c.right) != kUnset);
         EXPECT_EQ(arrowShown(h, "Left_btn"), std::string(c.left) != kUnset);
@@ -60,12 +60,12 @@ TEST(Walls, HearthNookChangesNoTargetNoArrowAndNoRecord) {
     h.top().gotoAndStop("f2");  // frame 6, the fireplace
     h.press("Down_btn");
     ASSERT_EQ(h.top().currentFrame(), 14);
-    EXPECT_EQ(h.controller().Rstr, "f4");
-    EXPECT_EQ(h.controller().Tstr, "f1");
-    EXPECT_EQ(h.controller().Dstr, "f3");
+    EXPECT_EQ(h.game->walls.rightTarget, "f4");
+    EXPECT_EQ(h.game->walls.leftTarget, "f1");
+    EXPECT_EQ(h.game->walls.downTarget, "f3");
     EXPECT_EQ(h.rec().ZoomCount, "f2");
     EXPECT_EQ(h.rec().lastFrame, 6);
-    EXPECT_EQ(h.controller().storedLastFrame(), 6);
+    EXPECT_EQ(h.game->saveSlot.storedLastFrame(), 6);
     EXPECT_TRUE(arrowShown(h, "Right_btn"));
     EXPECT_TRUE(arrowShown(h, "Left_btn"));
     EXPECT_FALSE(arrowShown(h, "Down_btn"));
@@ -122,7 +122,7 @@ TEST(Walls, ArrowsReactToThePressAndSayButton) {
 TEST(Walls, AnArrowWithoutATargetLabelStaysOnTheWall) {
     GameHarness h;
     h.toMain();
-    h.controller().Rstr = "nowhere";
+    h.game->walls.rightTarget = "nowhere";
     h.sound.played.clear();
     h.press("Right_btn");
     EXPECT_EQ(h.top().currentFrame(), 4);

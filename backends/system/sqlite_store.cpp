@@ -166,6 +166,11 @@ std::optional<StoreValue> decodeEntry(sqlite3_stmt* st, std::string& why) {
 // transaction ever finished): that one is simply set up anew.
 Check checkHeader(const std::string& path, bool& blank) {
     std::error_code ec;
+    // A link in the store's place (dangling, a loop, or to a file elsewhere)
+    // is never followed: writing through it would put the saves somewhere
+    // the player did not choose. Like any unusable file it is kept aside
+    // (the link itself is renamed) and a new store is made in its place.
+    if (fs::is_symlink(fs::symlink_status(path, ec))) return damaged("a symbolic link, not a file");
     auto status = fs::status(path, ec);
     if (ec) return unusable(ec.message());
     if (!fs::is_regular_file(status)) return damaged("not a regular file");
@@ -184,6 +189,9 @@ Check checkHeader(const std::string& path, bool& blank) {
 
 Check openConnection(const std::string& path, bool create, sqlite3*& db) {
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+#ifdef SQLITE_OPEN_NOFOLLOW
+    flags |= SQLITE_OPEN_NOFOLLOW;  // a link put there after the check is refused, not followed
+#endif
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);

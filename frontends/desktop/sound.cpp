@@ -6,10 +6,13 @@
 
 #include <SDL.h>
 
+#include "platform/data_dirs.h"
+
 namespace kh::desktop {
 
 std::string defaultSoundDir() {
     if (const char* env = std::getenv("KEYHOLE_SOUNDS"); env && *env) return env;
+    if (const std::string& installed = installedDataFolder(); !installed.empty()) return installed + "/sounds";
 #ifdef KEYHOLE_SOUND_DIR
     return KEYHOLE_SOUND_DIR;
 #else

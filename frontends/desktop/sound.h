@@ -12,7 +12,8 @@
 
 namespace kh::desktop {
 
-// Where the sounds are: $KEYHOLE_SOUNDS, else the build's copy.
+// Where the sounds are: $KEYHOLE_SOUNDS, else the installed game's
+// (platform/data_dirs.h), else the build's copy.
 std::string defaultSoundDir();
 
 class MixerSound : public SoundService {

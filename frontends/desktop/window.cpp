@@ -1,6 +1,8 @@
 #include "desktop/window.h"
 
+#include "display/advert_hit.h"
 #include "display/display_json.h"
+#include "shell/controller_dump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,17 +260,8 @@ void WindowSession::pointer(double wx, double wy, bool down) {
     Scene& scene = game_->scene;
     // The stage fills the window exactly, anchored at the top-left corner.
     double x = wx * scene.width / std::max(w, 1), y = wy * scene.height / std::max(h, 1);
-    if (ads_->interstitialShowing()) {
-        // The advert takes every tap; its close button (or any tap, when it has none) closes it.
-        auto close = interstitialCloseArea(content_);
-        if (!down && (!close || close->contains(x, y))) ads_->closeInterstitial();
-        return;
-    }
-    if (ads_->bannerShown() && y >= ads_->bannerY() && y < ads_->bannerY() + SimulatedAdService::kBannerHeight &&
-        x >= ads_->bannerX())
-        return;  // the banner takes taps on itself
-    if (down) scene.pointerDown(x, y);
-    else scene.pointerUp(x, y);
+    // The adverts take the taps on them, as in every front-end.
+    display::pointerThroughAdverts(scene, ads_.get(), x, y, down);
 }
 
 void WindowSession::runScript() {
@@ -394,15 +387,15 @@ nlohmann::json WindowSession::dump() {
     nlohmann::json j;
     j["frame"] = top.currentFrame();
     j["label"] = top.currentLabel();
-    j["input_enabled"] = game_->ads->inputEnabled();
+    j["input_enabled"] = game_->input.allowed();
     j["time_ms"] = scheduler_.now();
     j["active"] = active_;
     j["screen_on"] = host_.screenOn();
     j["presented"] = presented_;
     j["sound"] = sound_->silent() ? "silent" : "on";
-    j["MyVar"] = recordToJson(game_->MyVar);
+    j["MyVar"] = recordToJson(game_->record);
     nlohmann::json fields;
-    game_->ads->dumpFields(fields);
+    dumpControllerFields(*game_, fields);
     j["Ads"] = fields;
     return j;
 }

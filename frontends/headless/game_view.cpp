@@ -17,7 +17,7 @@ nlohmann::json toJson(const Scalar& s) {
     return std::visit(V{}, s);
 }
 
-nlohmann::json recordToJson(MyVar& record) {
+nlohmann::json recordToJson(GameRecord& record) {
     nlohmann::json j = nlohmann::json::object();
     for (auto& f : record.fields()) {
         std::visit(

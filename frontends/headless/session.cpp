@@ -1,6 +1,8 @@
 #include "headless/session.h"
 
+#include "display/advert_hit.h"
 #include "display/display_json.h"
+#include "shell/controller_dump.h"
 #include "display/display_list.h"
 
 #include <cmath>
@@ -32,8 +34,10 @@ Clip* HeadlessSession::resolve(const std::string& target) const { return resolve
 
 void HeadlessSession::pointerAt(Clip& target, bool release) {
     auto [x, y] = pressPoint(game_->scene, target);
-    game_->scene.pointerDown(x, y);
-    if (release) game_->scene.pointerUp(x, y);
+    // Through the adverts, as a finger on the window would go.
+    auto* ads = dynamic_cast<SimulatedAdService*>(adService.get());
+    display::pointerThroughAdverts(game_->scene, ads, x, y, true);
+    if (release) display::pointerThroughAdverts(game_->scene, ads, x, y, false);
 }
 
 nlohmann::json HeadlessSession::dump() { return dumpJson(true); }
@@ -43,11 +47,11 @@ nlohmann::json HeadlessSession::dumpJson(bool markReported) {
     nlohmann::json j;
     j["frame"] = top.currentFrame();
     j["label"] = top.currentLabel();
-    j["input_enabled"] = game_->ads->inputEnabled();
+    j["input_enabled"] = game_->input.allowed();
     j["time_ms"] = game_->scheduler.now();
-    j["MyVar"] = recordToJson(game_->MyVar);
+    j["MyVar"] = recordToJson(game_->record);
     nlohmann::json adsFields;
-    game_->ads->dumpFields(adsFields);
+    dumpControllerFields(*game_, adsFields);
     j["Ads"] = adsFields;
     auto played = nlohmann::json::array();
     for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
@@ -87,8 +91,9 @@ bool HeadlessSession::play(const script::Command& command, std::ostream& out) {
                    },
                    [&](const script::Tap& c) {
                        auto [x, y] = tapPoint(game_->scene, static_cast<double>(c.x), static_cast<double>(c.y));
-                       game_->scene.pointerDown(x, y);
-                       game_->scene.pointerUp(x, y);
+                       auto* ads = dynamic_cast<SimulatedAdService*>(adService.get());
+                       display::pointerThroughAdverts(game_->scene, ads, x, y, true);
+                       display::pointerThroughAdverts(game_->scene, ads, x, y, false);
                    },
                    [&](const script::Key& c) { game_->key(c.key); },
                    [&](const script::Background&) { game_->deactivate(); },

@@ -84,6 +84,6 @@ StagePoint tapPoint(const Scene& scene, double x, double y);
 nlohmann::json treeJson(const Clip& clip);
 
 nlohmann::json toJson(const Scalar& s);
-nlohmann::json recordToJson(MyVar& record);
+nlohmann::json recordToJson(GameRecord& record);
 
 }  // namespace kh

@@ -1,7 +1,7 @@
 #pragma once
 // The expect command against a dump: PATH names a value in the dump's JSON by
 // its keys and list positions joined with dots, as the dump prints them:
-//   label, time_ms, MyVar.PuzzleArr.7, MyVar.array, Ads.score, adverts.banner
+//   label, time_ms, GameRecord.PuzzleArr.7, GameRecord.array, Ads.score, adverts.banner
 // A step that is a whole number picks that entry of a list (counted from 0);
 // on an object every step is a key.
 #include <string>

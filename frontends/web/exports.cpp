@@ -20,6 +20,7 @@
 #include "platform/content.h"
 #include "platform/scheduler.h"
 #include "platform/text_store.h"
+#include "shell/controller_dump.h"
 #include "shell/game.h"
 #include "sounds/synth.h"
 #include "web/browser_services.h"
@@ -169,15 +170,15 @@ EMSCRIPTEN_KEEPALIVE const char* keyhole_dump() {
     nlohmann::json j;
     j["frame"] = top.currentFrame();
     j["label"] = top.currentLabel();
-    j["input_enabled"] = game.ads->inputEnabled();
+    j["input_enabled"] = game.input.allowed();
     j["time_ms"] = game.scheduler.now();
     j["active"] = g->active;
     j["screen_on"] = g->host.screenOn();
     j["online"] = g->network.online();
     j["quit"] = g->host.quitRequested();
-    j["MyVar"] = recordToJson(game.MyVar);
+    j["MyVar"] = recordToJson(game.record);
     nlohmann::json fields;
-    game.ads->dumpFields(fields);
+    dumpControllerFields(game, fields);
     j["Ads"] = fields;
     auto played = nlohmann::json::array();
     for (std::size_t i = g->soundsReported; i < g->sound.played.size(); ++i) played.push_back(g->sound.played[i]);

@@ -1,6 +1,8 @@
 // Banner and interstitial placement and pacing. The advertising service is
 // called only on the Android build while adverts are enabled; the
-// controller's own fields change in every case.
+// fields of Adverts change in every case.
+#include "ads/adverts.h"
+
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -10,94 +12,110 @@ namespace {
 constexpr std::int64_t kContinuationMs = 800;
 }  // namespace
 
-bool Ads::adsCallable() const { return game_.isAndroid() && !adFree; }
-
-void Ads::initAdService() {
-    if (!adsCallable()) return;
-    game_.services.ads.initialise(game_.settings.adAppId, [this](const AdEvent& e) { onAdEvent(e); });
-    LOAD_BANNER();
+void Adverts::start() {
+    // The ads-disabled flag decides whether the service is started.
+    KeyValueStore& adStore = game_.services.stores.open("adFreeKTR");
+    auto stored = adStore.get("adFree");
+    if (!stored || !std::holds_alternative<bool>(*stored) || !std::get<bool>(*stored)) {
+        adStore.set("adFree", false);
+        adStore.commit();
+    }
+    stored = adStore.get("adFree");
+    adFree = stored && std::holds_alternative<bool>(*stored) && std::get<bool>(*stored);
+    if (!adFree) {
+        startService();
+        preloadInterstitial();
+    }
 }
 
-void Ads::LOAD_BANNER() {
-    if (adsCallable()) game_.services.ads.createBanner(game_.settings.bannerUnitId);
+bool Adverts::callable() const { return game_.isAndroid() && !adFree; }
+
+void Adverts::startService() {
+    if (!callable()) return;
+    game_.services.ads.initialise(game_.settings.adAppId, [this](const AdEvent& e) { onEvent(e); });
+    createBanner();
 }
 
-void Ads::showSmartBanner() {
-    if (!isBackground && adsCallable()) game_.services.ads.loadBanner();
+void Adverts::createBanner() {
+    if (callable()) game_.services.ads.createBanner(game_.settings.bannerUnitId);
 }
 
-void Ads::banner_new() {
-    LOAD_BANNER();
-    showSmartBanner();
+void Adverts::showBanner() {
+    if (!game_.lifecycle.exitDialogOpen && callable()) game_.services.ads.loadBanner();
 }
 
-void Ads::destroyAd() {
-    if (adsCallable()) game_.services.ads.disposeBanner();
+void Adverts::renewBanner() {
+    createBanner();
+    showBanner();
 }
 
-void Ads::preloadInterstitialAd() {
-    if (!adsCallable()) return;
+void Adverts::disposeBanner() {
+    if (callable()) game_.services.ads.disposeBanner();
+}
+
+void Adverts::preloadInterstitial() {
+    if (!callable()) return;
     game_.services.ads.createInterstitial(game_.settings.interstitialUnitId);
     game_.services.ads.loadInterstitial();
 }
 
-void Ads::disposeInterstitial() {
-    adStatus = false;
-    if (adsCallable()) game_.services.ads.disposeInterstitial();
+void Adverts::disposeInterstitial() {
+    interstitialAsked = false;
+    if (callable()) game_.services.ads.disposeInterstitial();
 }
 
-void Ads::showPendingInterstitial() {
+void Adverts::showInterstitial() {
     if (!game_.isAndroid()) return;
-    if (isBackground) {
+    if (game_.lifecycle.exitDialogOpen) {
         // The dialog is already open: the request ends here, the exit request
         // with it, so that no later show opens the dialog unasked.
         disposeInterstitial();
-        ExitAdShow = false;
+        exitAdvertAsked = false;
         return;
     }
-    adStatus = true;
-    if (adsCallable()) game_.services.ads.showInterstitial();
+    interstitialAsked = true;
+    if (callable()) game_.services.ads.showInterstitial();
     // Each continuation leads on whether or not an advert was on screen.
-    if (LoaderAdShow) {
+    if (loaderAdvertAsked) {
         clock().after(kContinuationMs, [this] { top().gotoAndStop(2); });
     }
-    if (FinalAdShow) {
+    if (finalAdvertAsked) {
         clock().after(kContinuationMs, [this] {
             if (Clip* overlay = onTop("nMc")) overlay->gotoAndStop(3);
         });
     }
-    if (ExitAdShow) {
+    if (exitAdvertAsked) {
         clock().after(kContinuationMs, [this] {
-            ExitAdShow = false;
+            exitAdvertAsked = false;
             if (Clip* trigger = onTop("Exitbgshow")) trigger->gotoAndStop(2);
         });
     }
 }
 
-void Ads::AdRecallFun() {
-    LevelCompletbg = false;
-    adStatus = false;
-    preloadInterstitialAd();
+void Adverts::resetForNewGame() {
+    game_.endOfGame.levelComplete = false;
+    interstitialAsked = false;
+    preloadInterstitial();
 }
 
-void Ads::onAdEvent(const AdEvent& e) {
+void Adverts::onEvent(const AdEvent& e) {
     const bool banner = e.kind == AdKind::Banner;
     switch (e.type) {
         case AdEventType::Closed:
-            adStatus = false;
-            if (!banner) preloadInterstitialAd();
+            interstitialAsked = false;
+            if (!banner) preloadInterstitial();
             break;
         case AdEventType::Failed:
             if (banner) {
-                destroyAd();
-                LOAD_BANNER();
-                showSmartBanner();
+                disposeBanner();
+                createBanner();
+                showBanner();
             } else {
-                preloadInterstitialAd();
+                preloadInterstitial();
             }
             break;
         case AdEventType::Loaded:
-            if (banner && adsCallable()) {
+            if (banner && callable()) {
                 AdService& service = game_.services.ads;
                 service.placeBanner(0, game_.scene.height - service.bannerHeight());
             }
@@ -113,7 +131,7 @@ void registerAdvertScripts(Game& game) {
     // The advert decoration: only where an advert can show (on Android, with
     // adverts enabled); elsewhere it would be an empty band over the floor.
     game.defineBehaviour("advert decoration", [&game](Clip& deco, int frame) {
-        if (frame == 1 && !game.ads->adsCallable()) deco.visible = false;
+        if (frame == 1 && !game.adverts.callable()) deco.visible = false;
     });
 }
 

@@ -1,4 +1,6 @@
 // The no-network watch: once a game has been entered it needs a connection.
+#include "ads/connectivity.h"
+
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -8,28 +10,28 @@ namespace {
 constexpr std::int64_t kNoticeDelayMs = 2000;
 }  // namespace
 
-void Ads::isConnectionOn() {
+void Connectivity::check() {
     NetworkInfo& net = game_.services.network;
     if (net.available()) {
         for (const NetworkInterface& iface : net.interfaces()) {
             if (iface.active) {
-                hasWifi = true;
+                online = true;
                 break;
             }
-            hasWifi = false;
+            online = false;
         }
     }
-    const bool entered = once || rec().monopen;
-    if (hasWifi) {
+    const bool entered = game_.screens.playStarted || rec().monopen;
+    if (online) {
         if (Clip* popUp = onTop("popUp")) popUp->visible = false;
         if (entered && rec().monVal) {
             rec().monVal = false;
-            if (gametimeStart) {
-                if (adsCallable()) {
-                    destroyAd();
-                    banner_new();
+            if (game_.gameClock.running) {
+                if (game_.adverts.callable()) {
+                    game_.adverts.disposeBanner();
+                    game_.adverts.renewBanner();
                 }
-                soundFun_new();
+                game_.menu.resumeMusic();
             }
         }
         return;
@@ -47,8 +49,6 @@ void Ads::isConnectionOn() {
     });
 }
 
-void Ads::onNetwork_ChangeHandler() { isConnectionOn(); }
-
 void registerConnectivityScripts(Game& game) {
     // The notice: frame 1 offers a new check, frame 2 holds the re-check clip
     // while it looks.
@@ -60,9 +60,9 @@ void registerConnectivityScripts(Game& game) {
                 if (Clip* n = btn.parent()) n->gotoAndStop(2);
             };
     });
-    // The re-check clip: each showing looks at the network once.
+    // The re-check clip: each showing looks at the network game_.screens.playStarted.
     game.defineBehaviour("network recheck", [&game](Clip&, int frame) {
-        if (frame == 1) game.ads->isConnectionOn();
+        if (frame == 1) game.connectivity.check();
     });
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "inventory/strip.h"
+
 #include "inventory/strip_parts.h"
 #include "shell/game.h"
 
@@ -11,24 +13,34 @@ namespace {
 
 struct CountedItem {
     std::int64_t id;
-    std::int64_t MyVar::*counter;
+    std::int64_t GameRecord::*counter;
 };
 
 constexpr std::array<CountedItem, 5> kCountedItems{{
-    {21, &MyVar::BlackCount},   // BtextFun
-    {22, &MyVar::WhiteCount},   // WtextFun
-    {39, &MyVar::SilverCount},  // StextFun
-    {50, &MyVar::ScrewCount},   // GtextFun
-    {51, &MyVar::CutCount},     // CtextFun
+    {21, &GameRecord::BlackCount},
+    {22, &GameRecord::WhiteCount},
+    {39, &GameRecord::SilverCount},
+    {50, &GameRecord::ScrewCount},
+    {51, &GameRecord::CutCount},
 }};
 
-void updateCounted(Ads& ads, const CountedItem& item) {
-    std::int64_t count = ads.rec().*item.counter;
-    Clip* i = ads.icon(item.id);
+const CountedItem* countedItem(std::int64_t id) {
+    for (const auto& item : kCountedItems)
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+void Strip::refreshCount(std::int64_t id) {
+    const CountedItem* item = countedItem(id);
+    if (!item) return;
+    std::int64_t count = rec().*item->counter;
+    Clip* i = icon(id);
     if (count <= 0) {
         if (i) i->x = strip::kParkedX;
-        ads.rec().removeFromArray(item.id);
-        if (!ads.rec().array.empty()) ads.layOutStrip();
+        rec().removeFromArray(id);
+        if (!rec().array.empty()) layOut();
     }
     if (Clip* label = i ? i->child("gtxt") : nullptr) {
         label->visible = true;
@@ -36,20 +48,8 @@ void updateCounted(Ads& ads, const CountedItem& item) {
     }
 }
 
-}  // namespace
-
-void Ads::BtextFun() { updateCounted(*this, kCountedItems[0]); }
-void Ads::WtextFun() { updateCounted(*this, kCountedItems[1]); }
-void Ads::StextFun() { updateCounted(*this, kCountedItems[2]); }
-void Ads::GtextFun() { updateCounted(*this, kCountedItems[3]); }
-void Ads::CtextFun() { updateCounted(*this, kCountedItems[4]); }
-
-void Ads::updateCountLabels() {
-    BtextFun();
-    WtextFun();
-    StextFun();
-    GtextFun();
-    CtextFun();
+void Strip::refreshCounts() {
+    for (const auto& item : kCountedItems) refreshCount(item.id);
 }
 
 }  // namespace kh

@@ -1,6 +1,8 @@
-// Selecting items in the strip, the inspection pages, and the operations that
-// consume or remove an item.
+// Selecting items in the strip (the selection is kept as a value; the icons
+// show it), the inspection pages, and the removal of an item.
 #include <string>
+
+#include "inventory/strip.h"
 
 #include "inventory/strip_parts.h"
 #include "shell/game.h"
@@ -17,10 +19,26 @@ int inspectionPageOf(const FlagList& inwArr, std::int64_t id) {
 
 }  // namespace
 
+void Strip::stripBuilt(Clip& strip) {
+    shown_ = strip.weak_from_this();
+    selected_.reset();
+    lastPressed_.reset();
+    armPageArrows(strip);
+}
+
+std::optional<std::int64_t> Strip::selected() const {
+    return stripShown() ? selected_ : std::nullopt;
+}
+
+std::optional<std::int64_t> Strip::lastPressed() const {
+    return stripShown() ? lastPressed_ : std::nullopt;
+}
+
 // Every marker goes back to frame 1, not only those of the list's current
 // length: a removal that shortens the list must not leave the old last slot
 // highlighted.
-void Ads::clearSelection() {
+void Strip::clearSelection() {
+    selected_.reset();
     for (std::int64_t id = 1; id <= rec().total; ++id)
         if (Clip* i = icon(id)) i->gotoAndStop(1);
     for (int k = 0;; ++k) {
@@ -30,13 +48,14 @@ void Ads::clearSelection() {
     }
 }
 
-void Ads::pannalscontentclicks(Clip& pressed) {
-    playSound("Button");
-    anothermov = pressed.weak_from_this();
+void Strip::pressIcon(Clip& pressed) {
+    game_.menu.playEffect("Button");
     pressed.alpha = 1;
     std::int64_t id = pressed.var("id");
+    lastPressed_ = id;
     const auto& list = rec().array;
-    if (pressed.currentFrame() == 2) {
+    if (isSelected(id)) {
+        selected_.reset();
         pressed.gotoAndStop(1);
         for (std::size_t k = 0; k < list.size(); ++k)
             if (list[k] == id)
@@ -45,6 +64,7 @@ void Ads::pannalscontentclicks(Clip& pressed) {
             if (Clip* i = icon(other)) i->gotoAndStop(1);
     } else {
         clearSelection();
+        selected_ = id;
         pressed.gotoAndStop(2);
         if (int k = rec().indexInArray(id); k >= 0)
             if (Clip* m = slotMarker(k)) m->gotoAndStop(2);
@@ -55,39 +75,36 @@ void Ads::pannalscontentclicks(Clip& pressed) {
     }
 }
 
-void Ads::coomonremo() {
-    auto current = anothermov.lock();
-    if (!current) return;  // nothing pressed yet in this run
-    std::int64_t id = current->var("id");
-    // The icon of the strip now on the wall, should the strip have been
-    // rebuilt since the press.
-    Clip* consumed = icon(id);
-    if (!consumed) consumed = current.get();
-    playSound("Button");
-    consumed->gotoAndStop(1);
+void Strip::useUp(std::int64_t item) {
+    if (!icon(item)) return;
+    game_.menu.playEffect("Button");
+    // A picture still flying to the strip lands nowhere.
     if (Clip* fly = onTop("called")) fly->x = strip::kParkedX;
-    clearSelection();
-    rec().removeFromArray(id);
-    consumed->x = strip::kParkedX;
-    layOutStrip();
-    clearSelection();
+    removeItem(item);  // its icon parked, out of the list, nothing selected
+    layOut();          // the later items move up
 }
 
-void Ads::PanelSpliceFun(std::int64_t id) {
+void Strip::removeItem(std::int64_t id) {
     if (Clip* i = icon(id)) i->x = strip::kParkedX;
     rec().removeFromArray(id);
     clearSelection();
 }
 
-void Ads::panMdFun() { clearSelection(); }
-
-void Ads::MarrSpliceFun40(std::int64_t hotspot, int listNumber) {
-    if (listNumber < 1 || listNumber > static_cast<int>(rec().MArr.size())) return;
-    rec().MArrN(listNumber).removeFrom1(hotspot);
+void Strip::deselect(std::int64_t id) {
+    if (selected_ == id) selected_.reset();
+    if (Clip* i = icon(id)) i->gotoAndStop(1);
 }
 
-void Ads::closeInspection() {
-    panMdFun();
+void Strip::clearSelectionOfHeld() {
+    selected_.reset();
+    for (std::int64_t id = 1; id <= rec().total; ++id)
+        if (Clip* i = icon(id)) i->gotoAndStop(1);
+    for (int k = 0; k < static_cast<int>(rec().array.size()); ++k)
+        if (Clip* m = slotMarker(k)) m->gotoAndStop(1);
+}
+
+void Strip::closeInspection() {
+    clearSelection();
     if (Clip* n = onTop("ntxt")) n->gotoAndStop("end");
     if (Clip* panel = onTop("panel")) panel->gotoAndStop(1);
 }

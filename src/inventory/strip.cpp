@@ -2,27 +2,24 @@
 // icons on their slots, and the two page arrows.
 #include <string>
 
+#include "inventory/strip.h"
+
 #include "inventory/strip_parts.h"
 #include "shell/game.h"
 
 namespace kh {
 
-Clip* Ads::icon(std::int64_t id) const {
+Clip* Strip::icon(std::int64_t id) const {
     Clip* strip = onTop("pannals");
     return strip ? strip->find("content/md" + std::to_string(id)) : nullptr;
 }
 
-Clip* Ads::slotMarker(int index) const {
+Clip* Strip::slotMarker(int index) const {
     Clip* strip = onTop("pannals");
     return strip ? strip->find("content/nn" + std::to_string(index)) : nullptr;
 }
 
-bool Ads::isSelected(std::int64_t id) const {
-    Clip* i = icon(id);
-    return i && i->currentFrame() == 2;
-}
-
-void Ads::layOutStrip() {
+void Strip::layOut() {
     const auto& list = rec().array;
     for (std::size_t k = 0; k < list.size(); ++k) {
         Clip* i = icon(list[k]);
@@ -33,28 +30,22 @@ void Ads::layOutStrip() {
     }
 }
 
-void Ads::loopFun() {
-    if (!rec().array.empty()) layOutStrip();
-}
-
-void Ads::funloop() { layOutStrip(); }
-
-void Ads::inventrys() {
+void Strip::armIcons() {
     for (std::int64_t id = 1; id <= rec().total; ++id) {
         Clip* i = icon(id);
         if (!i) continue;
         i->vars["id"] = id;
-        i->onPress = [this](Clip& pressed) { pannalscontentclicks(pressed); };
+        i->onPress = [this](Clip& pressed) { pressIcon(pressed); };
     }
 }
 
-void Ads::subtakeInv(Clip& object, std::int64_t id) {
+void Strip::takeInto(Clip& object, std::int64_t id) {
     object.visible = false;
-    DisabledFunc();
-    playSound("object");
+    game_.input.block();
+    game_.menu.playEffect("object");
     rec().array.insert(rec().array.begin(), id);
     clearSelection();
-    layOutStrip();
+    layOut();
 
     Clip* fly = onTop("called");
     if (fly) {
@@ -71,14 +62,14 @@ void Ads::subtakeInv(Clip& object, std::int64_t id) {
             clock().tween(content->shared_from_this(), TweenTo{.y = 0.0}, strip::kBackToFirstPageSeconds);
 
     auto landed = [this] {
-        EnabledFunc();
+        game_.input.allow();
         Clip* flyNow = onTop("called");
         if (flyNow) flyNow->scale = 1;
-        updateCountLabels();
-        funloop();
-        EnabledFunc();
+        refreshCounts();
+        layOut();
+        game_.input.allow();
         if (flyNow) flyNow->x = strip::kParkedX;
-        updateCountLabels();
+        refreshCounts();
     };
     if (fly) {
         clock().tween(fly->shared_from_this(), TweenTo{.x = strip::kFlyTargetX, .y = strip::kFlyTargetY},
@@ -88,29 +79,29 @@ void Ads::subtakeInv(Clip& object, std::int64_t id) {
     }
 }
 
-void Ads::armStripArrows(Clip& strip) {
+void Strip::armPageArrows(Clip& strip) {
     Clip* content = strip.child("content");
     if (!content) return;
     if (Clip* up = strip.child("Up_Arr"); up && content->y > strip::kLastPageOffset)
-        up->onPress = [this](Clip&) { turnStripPage(+1); };
+        up->onPress = [this](Clip&) { turnPage(+1); };
     if (Clip* down = strip.child("Down_Arr"); down && content->y <= 0)
-        down->onClick = [this](Clip&) { turnStripPage(-1); };
+        down->onClick = [this](Clip&) { turnPage(-1); };
 }
 
-void Ads::turnStripPage(int pages) {
+void Strip::turnPage(int pages) {
     Clip* strip = onTop("pannals");
     Clip* content = strip ? strip->child("content") : nullptr;
     if (!content) return;
     if (pages > 0 && !(content->y > strip::kLastPageOffset)) return;
     if (pages < 0 && !(content->y < 0)) return;
-    DisabledFunc();
-    panMdFun();
+    game_.input.block();
+    clearSelection();
     double target = content->y - pages * strip::kPageHeight;
     std::weak_ptr<Clip> weakStrip = strip->shared_from_this();
     clock().tween(content->shared_from_this(), TweenTo{.y = target}, strip::kPageSeconds, Ease::InOutQuad,
                   [this, weakStrip] {
-                      EnabledFunc();
-                      if (auto s = weakStrip.lock()) armStripArrows(*s);
+                      game_.input.allow();
+                      if (auto s = weakStrip.lock()) armPageArrows(*s);
                   });
 }
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data_dirs.h"
 #include "platform/svg_rules.h"
 
 namespace kh {
@@ -559,6 +560,7 @@ void ContentLibrary::validate() const {
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("KEYHOLE_CONTENT")) return env;
+    if (const std::string& installed = installedDataFolder(); !installed.empty()) return installed + "/content";
 #ifdef KEYHOLE_CONTENT_DIR
     return KEYHOLE_CONTENT_DIR;
 #else

@@ -164,7 +164,8 @@ private:
     bool indexOnly_ = false;
 };
 
-// Where the content directory is: KEYHOLE_CONTENT env, else the build's copy.
+// Where the content directory is: KEYHOLE_CONTENT env, else the installed
+// game's (platform/data_dirs.h), else the build's copy.
 std::string defaultContentDir();
 
 }  // namespace kh

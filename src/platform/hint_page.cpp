@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/data_dirs.h"
 #include "platform/web_address.h"
 
 namespace kh {
@@ -149,6 +150,7 @@ constexpr const char* kPageTail = R"(</main>
 
 std::string hintDirectory() {
 #ifdef KEYHOLE_HINT_DIR
+    if (const std::string& installed = installedDataFolder(); !installed.empty()) return installed + "/hints";
     return KEYHOLE_HINT_DIR;
 #else
     return "";

@@ -14,8 +14,9 @@ namespace kh {
 
 inline constexpr const char* kHintPageName = "hints.html";
 
-// The folder the desktop build writes the page into; "" for a build that
-// serves the page beside its own (the browser's).
+// The folder the page is in: the installed game's hints/ (platform/data_dirs.h),
+// else the one the desktop build writes it into; "" for a build that serves
+// the page beside its own (the browser's).
 std::string hintDirectory();
 
 // The page's address: file://DIR/hints.html, or "hints.html" without a folder.

@@ -15,10 +15,10 @@ namespace kh::puzzle {
 // The counted items of the strip, as the record keeps them.
 const CountedKind* countedKind(const std::string& word) {
     static const CountedKind kinds[] = {
-        {"black", 21, &MyVar::BlackArr, &MyVar::BlackCount, &Ads::BtextFun},     // onyx
-        {"white", 22, &MyVar::WhiteArr, &MyVar::WhiteCount, &Ads::WtextFun},     // moonstone
-        {"silver", 39, &MyVar::SilverArr, &MyVar::SilverCount, &Ads::StextFun},  // silver nugget
-        {"cut", 51, &MyVar::CutArr, &MyVar::CutCount, &Ads::CtextFun},           // cut crystal
+        {"black", 21, &GameRecord::BlackArr, &GameRecord::BlackCount},     // onyx
+        {"white", 22, &GameRecord::WhiteArr, &GameRecord::WhiteCount},     // moonstone
+        {"silver", 39, &GameRecord::SilverArr, &GameRecord::SilverCount},  // silver nugget
+        {"cut", 51, &GameRecord::CutArr, &GameRecord::CutCount},           // cut crystal
     };
     for (const auto& k : kinds)
         if (word == k.word) return &k;
@@ -61,8 +61,8 @@ bool BoardFacts::goalHolds(const std::vector<int>& pictures) const {
     return true;
 }
 
-bool BoardFacts::allSocketsFilled(const MyVar& rec) const {
-    return std::all_of(sockets.begin(), sockets.end(), [&rec](const SocketRow& s) { return s.place.zero(rec); });
+bool BoardFacts::allSocketsFilled(const GameRecord& rec) const {
+    return std::all_of(sockets.begin(), sockets.end(), [&rec](const SocketRow& s) { return s.place.isDone(rec); });
 }
 
 PuzzleCatalogue::PuzzleCatalogue(const ContentLibrary& content) {

@@ -29,7 +29,6 @@
 
 namespace kh {
 class ContentLibrary;
-class Ads;
 }  // namespace kh
 
 namespace kh::puzzle {
@@ -53,9 +52,9 @@ enum class Placement {
 // One change to the hotspot lists or the strip made when the puzzle is solved.
 struct SolveStep {
     enum Kind {
-        RemoveFromList,  // MarrSpliceFun40(hotspot, MArr<list>): another room view's close-up
+        RemoveFromList,  // GameRecord::removeHotspot(hotspot, list): another room view's close-up
         RetireOwn,       // the hotspot leaves play on the puzzle's own room view
-        SpendItem,       // PanelSpliceFun(item); loopFun() follows the last one
+        SpendItem,       // Strip::removeItem(item); Strip::layOut() follows the last one
     };
     Kind kind;
     int number;                 // hotspot or item
@@ -69,9 +68,8 @@ struct SolveStep {
 struct CountedKind {
     const char* word;               // "black", "white", "silver", "cut"
     int item;
-    FlagList MyVar::*places;
-    std::int64_t MyVar::*counter;
-    void (Ads::*refresh)();         // its counter's label
+    FlagList GameRecord::*places;
+    std::int64_t GameRecord::*counter;
 };
 // The counted kind called `word`, or nullptr.
 const CountedKind* countedKind(const std::string& word);
@@ -83,7 +81,7 @@ struct Reward {
     int item = 0;
     std::string child = "pt1";
     Flag place;                              // counted: the place of the unit
-    std::int64_t MyVar::*counter = nullptr;  // counted: the units carried
+    std::int64_t GameRecord::*counter = nullptr;  // counted: the units carried
 
     // Whether it has been taken: the object's flag, or the unit's place.
     Flag taken() const { return kind == Plain ? fixture::obj(item) : place; }
@@ -132,7 +130,7 @@ struct BoardFacts {
     bool areNeighbours(int a, int b) const;
     // pictures[t] is the picture of tile t (index 0 unused).
     bool goalHolds(const std::vector<int>& pictures) const;
-    bool allSocketsFilled(const MyVar& rec) const;
+    bool allSocketsFilled(const GameRecord& rec) const;
 };
 
 struct PuzzleRow {

@@ -9,9 +9,9 @@
 namespace kh::puzzle {
 
 namespace {
-bool puzzleSolved(const MyVar& rec, int p) { return rec.PuzzleArr.done(static_cast<std::size_t>(p)); }
-Flag marked(int j) { return {&MyVar::KNArr, j}; }
-Flag joined(int j) { return {&MyVar::JoinArr, j}; }
+bool puzzleSolved(const GameRecord& rec, int p) { return rec.PuzzleArr.saysDone(static_cast<std::size_t>(p)); }
+Flag marked(int j) { return {&GameRecord::KNArr, j}; }
+Flag joined(int j) { return {&GameRecord::JoinArr, j}; }
 
 // The puzzle a companion names, from the game's catalogue.
 const PuzzleRow& namedPuzzle(const PuzzleCatalogue& puzzles, const ClipClass& cls, const char* key, int p) {
@@ -87,7 +87,7 @@ void ArmingPanel::entry(Clip& self, int frame) {
             disarm(m);
             continue;
         }
-        m->gotoAndStop(marked(i).zero(rec()) ? 2 : 1);
+        m->gotoAndStop(marked(i).isDone(rec()) ? 2 : 1);
         armClick(m, [this, i] { press(i); });
     }
 }
@@ -95,7 +95,7 @@ void ArmingPanel::entry(Clip& self, int frame) {
 void ArmingPanel::press(int n) {
     for (int j = 1; j <= row_.switches; ++j)
         if (j != n)
-            if (Clip* other = switchPart(j)) other->gotoAndStop(marked(j).zero(rec()) ? 2 : 1);
+            if (Clip* other = switchPart(j)) other->gotoAndStop(marked(j).isDone(rec()) ? 2 : 1);
     Clip* m = switchPart(n);
     if (!m) return;
     if (m->currentFrame() == 1) {
@@ -113,7 +113,7 @@ void ChestDrawer::entry(Clip& self, int frame) {
     if (frame == 1) {
         self.stop();
         row_.clueSeen.clear(rec());
-        if (row_.opened.zero(rec())) {
+        if (row_.opened.isDone(rec())) {
             self.gotoAndStop(row_.openFrame);
             return;
         }
@@ -124,8 +124,8 @@ void ChestDrawer::entry(Clip& self, int frame) {
         });
         return;
     }
-    if (frame == row_.blockFrom) ads().DisabledFunc();
-    if (frame == row_.blockTo) ads().EnabledFunc();
+    if (frame == row_.blockFrom) game().input.block();
+    if (frame == row_.blockTo) game().input.allow();
     if (frame == row_.openFrame) {
         self.stop();
         setId("Bcount2", row_.item);
@@ -150,7 +150,7 @@ void PuzzleMirror::entry(Clip& self, int frame) {
     if (frame != row_.openFrame) return;
     // Pictures of the puzzle's rewards, for as long as they lie in it.
     for (const Reward& r : puzzle_.rewards)
-        if (Clip* p = part(r.child.c_str())) p->visible = !r.taken().zero(rec());
+        if (Clip* p = part(r.child.c_str())) p->visible = !r.taken().isDone(rec());
 }
 
 void defineCompanionKinds(Game& game) {

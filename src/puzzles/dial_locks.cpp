@@ -39,7 +39,7 @@ void DialLock::closeUp(Clip& self) {
 }
 
 void DialLock::turn(int i) {
-    ads().playSound("click");
+    game().menu.playEffect("click");
     Clip* d = dial(i);
     if (!d) return;
     const int n = dials();
@@ -100,7 +100,7 @@ void DialLock::disarmInputs() {
 // the frame its rules give.
 void DialLock::openingFrame(Clip& self, int frame) {
     if (frame == row().solvedFrame) showHolderBack(true);
-    if (frame == row().dial.inputBackOn) ads().EnabledFunc();
+    if (frame == row().dial.inputBackOn) game().input.allow();
     if (frame == row().lastFrame) solvedFrameEntry(self);
 }
 
@@ -110,7 +110,7 @@ void DialLock::openingFrame(Clip& self, int frame) {
 void DialLock::shutAgainFrame(Clip& self, int frame) {
     const Reward& reward = row().rewards.front();
     if (frame == row().solvedFrame) {
-        if (reward.taken().zero(rec())) {
+        if (reward.taken().isDone(rec())) {
             self.gotoAndStop(row().lastFrame);
             return;
         }
@@ -119,7 +119,7 @@ void DialLock::shutAgainFrame(Clip& self, int frame) {
         self.stop();
         Clip* rc1 = part(row().dial.lookIn.c_str());
         if (!rc1) return;
-        if (reward.taken().zero(rec())) {
+        if (reward.taken().isDone(rec())) {
             rc1->visible = false;
             disarm(rc1);
             return;

@@ -82,7 +82,7 @@ void PressLock::press(Clip& b) {
     if (lock_.springsBack) {
         entered_ += b.name();
         b.gotoAndStop(2);
-        ads().DisabledFunc();
+        game().input.block();
         if (accepts(entered_ == lock_.run)) {
             solve();
             return;
@@ -90,14 +90,14 @@ void PressLock::press(Clip& b) {
         refuseFullRun();
         // The run entered only grows: a press off the run spoils the attempt until the next reset.
         std::weak_ptr<Clip> pressed = b.shared_from_this();
-        Ads* controller = &ads();
+        InputGate* input = &game().input;
         later(
             kSpringBackMs,
-            [controller, pressed] {
-                controller->EnabledFunc();
+            [input, pressed] {
+                input->allow();
                 if (auto up = pressed.lock()) up->gotoAndStop(1);
             },
-            [controller] { controller->EnabledFunc(); });
+            [input] { input->allow(); });
         return;
     }
     // A button already down adds nothing, but the run is tested again.

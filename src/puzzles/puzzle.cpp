@@ -8,11 +8,11 @@
 
 namespace kh::puzzle {
 
-bool Puzzle::solved(const MyVar& rec, int p) { return rec.PuzzleArr.done(static_cast<std::size_t>(p)); }
+bool Puzzle::solved(const GameRecord& rec, int p) { return rec.PuzzleArr.saysDone(static_cast<std::size_t>(p)); }
 bool Puzzle::solved() const { return solved(rec(), row_.number); }
 
 bool Puzzle::needsHold() const {
-    return std::all_of(row_.needs.begin(), row_.needs.end(), [this](const Flag& f) { return f.zero(rec()); });
+    return std::all_of(row_.needs.begin(), row_.needs.end(), [this](const Flag& f) { return f.isDone(rec()); });
 }
 
 void Puzzle::showHolderBack(bool shown) const {
@@ -30,7 +30,7 @@ std::int64_t closeUpNumber(const Clip& self) {
 }
 bool openOnItsView(const Game& game, const RoomView* view, std::int64_t k) {
     if (!view || k == 0) return false;
-    return (view->row().nested ? game.MyVar.ShotCount : game.MyVar.TopCount) == k;
+    return (view->row().nested ? game.record.ShotCount : game.record.TopCount) == k;
 }
 }  // namespace
 
@@ -88,34 +88,34 @@ void Puzzle::applySolveSteps() {
     bool spent = false;
     for (const SolveStep& s : row_.onSolving) {
         if (s.ifPuzzleSolved && !solved(rec(), s.ifPuzzleSolved)) continue;
-        if (s.ifObjectTaken && !fixture::obj(s.ifObjectTaken).zero(rec())) continue;
+        if (s.ifObjectTaken && !fixture::obj(s.ifObjectTaken).isDone(rec())) continue;
         switch (s.kind) {
-            case SolveStep::RemoveFromList: ads().MarrSpliceFun40(s.number, s.list); break;
+            case SolveStep::RemoveFromList: rec().removeHotspot(s.number, s.list); break;
             case SolveStep::RetireOwn: tell(fixture::retire(s.number)); break;
             case SolveStep::SpendItem:
-                ads().PanelSpliceFun(s.number);
+                game().strip.removeItem(s.number);
                 spent = true;
                 break;
         }
     }
-    if (spent) ads().loopFun();
+    if (spent) game().strip.layOut();
 }
 
 void Puzzle::solve(std::function<void()> afterDelay) {
     rec().PuzzleArr.set(static_cast<std::size_t>(row_.number), Scalar{std::string("Done")});
-    ads().DisabledFunc();
+    game().input.block();
     applySolveSteps();
     disarmInputs();
     if (!afterDelay) afterDelay = [this] { showSolved(); };
     // Should the clip be gone before the delay ends, input still comes back.
-    Ads* controller = &ads();
-    later(successDelayMs(row_.kind), std::move(afterDelay), [controller] { controller->EnabledFunc(); });
+    InputGate* input = &game().input;
+    later(successDelayMs(row_.kind), std::move(afterDelay), [input] { input->allow(); });
 }
 
 void Puzzle::showSolved() {
     if (isCloseUpOfItsView())
         if (RoomView* view = ownView()) view->closeKeepingFrames();
-    ads().EnabledFunc();
+    game().input.allow();
     if (Clip* c = clip()) c->gotoAndStop(row_.solvedFrame);
 }
 
@@ -141,7 +141,7 @@ void Puzzle::offerRewards() {
 
 bool Puzzle::allRewardsTaken() const {
     return std::all_of(row_.rewards.begin(), row_.rewards.end(),
-                       [this](const Reward& r) { return r.taken().zero(rec()); });
+                       [this](const Reward& r) { return r.taken().isDone(rec()); });
 }
 
 void Puzzle::takeReward(std::size_t i) {

@@ -29,7 +29,7 @@ public:
 protected:
     // PuzzleArr[p] is "Done".
     bool solved() const;
-    static bool solved(const MyVar& rec, int p);
+    static bool solved(const GameRecord& rec, int p);
     // Every prerequisite flag of the puzzle is 0.
     bool needsHold() const;
     // The check after every input: the input matches the answer in full and

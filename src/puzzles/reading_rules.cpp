@@ -134,10 +134,10 @@ const nlohmann::json* Rules::raw(const std::string& key) const {
 }
 
 Flag Rules::flag(const nlohmann::json& j, const std::string& where) const {
-    static const std::map<std::string, FlagList MyVar::*> lists{
-        {"opened", &MyVar::openArr}, {"hit", &MyVar::HitArr},       {"object", &MyVar::ObjArr},
-        {"joined", &MyVar::JoinArr}, {"marked", &MyVar::KNArr},     {"black", &MyVar::BlackArr},
-        {"white", &MyVar::WhiteArr}, {"silver", &MyVar::SilverArr}, {"cut", &MyVar::CutArr},
+    static const std::map<std::string, FlagList GameRecord::*> lists{
+        {"opened", &GameRecord::openArr}, {"hit", &GameRecord::HitArr},       {"object", &GameRecord::ObjArr},
+        {"joined", &GameRecord::JoinArr}, {"marked", &GameRecord::KNArr},     {"black", &GameRecord::BlackArr},
+        {"white", &GameRecord::WhiteArr}, {"silver", &GameRecord::SilverArr}, {"cut", &GameRecord::CutArr},
     };
     if (!j.is_object() || j.size() != 1)
         fail(where, "a flag is one list and its number, like {\"opened\": 3}");

@@ -35,7 +35,7 @@ void SortingBoard::socketPhase(Clip& self) {
         return;
     }
     for (const SocketRow& s : board_.sockets)
-        if (Clip* picture = part(s.picture.c_str())) picture->alpha = s.place.zero(rec()) ? 1 : 0;
+        if (Clip* picture = part(s.picture.c_str())) picture->alpha = s.place.isDone(rec()) ? 1 : 0;
     armClick(part("mc1"), [this] { boardClicked(); });
 }
 
@@ -44,19 +44,19 @@ void SortingBoard::boardClicked() {
     for (const CountedKind* kind : board_.tryOrder) {
         if (!selected(kind->item)) continue;
         for (std::size_t k = 0; k < rec().array.size(); ++k)
-            if (Clip* marker = ads().slotMarker(static_cast<int>(k))) marker->gotoAndStop(1);
+            if (Clip* marker = game().strip.slotMarker(static_cast<int>(k))) marker->gotoAndStop(1);
         const auto& t = board_.sockets;
         auto free = std::find_if(t.begin(), t.end(),
-                                 [&](const SocketRow& s) { return s.takes == kind && !s.place.zero(rec()); });
+                                 [&](const SocketRow& s) { return s.takes == kind && !s.place.isDone(rec()); });
         if (free == t.end()) continue;  // every socket of the kind is filled: nothing is spent
         free->place.clear(rec());
         rec().*(kind->counter) -= 1;
-        (ads().*(kind->refresh))();
-        if (Clip* icon = ads().icon(kind->item)) icon->gotoAndStop(1);
+        game().strip.refreshCount(kind->item);
+        game().strip.deselect(kind->item);
         placedOne = true;
         // reveal() blocks input for the fade and gives it back at its end.
         reveal(part(free->picture.c_str()), [this] {
-            ads().EnabledFunc();
+            game().input.allow();
             if (board_.allSocketsFilled(rec()))
                 if (Clip* c = clip()) c->gotoAndStop(3);
         });
@@ -125,13 +125,13 @@ void SortingBoard::tileClicked(int t) {
     if (!a) return;
     firstPicture_ = a->currentFrame();
     secondPicture_ = b->currentFrame();
-    ads().DisabledFunc();
+    game().input.block();
     std::weak_ptr<Clip> owner = clip()->shared_from_this();
-    Ads* controller = &ads();
-    auto ended = [this, owner, controller] {
+    InputGate* input = &game().input;
+    auto ended = [this, owner, input] {
         // Should the board be gone meanwhile, input still comes back.
         if (owner.lock()) swapEnded();
-        else controller->EnabledFunc();
+        else input->allow();
     };
     const auto fa = static_cast<std::size_t>(first_), fb = static_cast<std::size_t>(second_);
     game().scheduler.tween(a->shared_from_this(), TweenTo{.x = homeX_[fb], .y = homeY_[fb]}, kSwapSeconds,
@@ -154,7 +154,7 @@ void SortingBoard::swapEnded() {
     }
     clearSelection();
     swapsEnded_ = 0;
-    ads().EnabledFunc();
+    game().input.allow();
     // The goal is tested only here, after a swap.
     if (accepts(board_.goalHolds(pictures()))) solve();
 }

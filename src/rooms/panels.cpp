@@ -38,13 +38,13 @@ void checkTapTarget(const ClipClass& cls) {
     if (!tappable) throw ContentError(where + ": no child \"" + kTapTarget + "\" to tap");
 }
 
-void Ads::panelOpen(int page) {
+void Panels::open(int page) {
     if (rec().ZoomClicked) return;
     Clip* p1 = onTop(kPanelName);
     Clip* p2 = onTop("panel2");
     if (!p1 || !p2) return;
     rec().ZoomClicked = true;
-    DisabledFunc();
+    game_.input.block();
     p1->gotoAndStop(1);
     p1->alpha = 0.4;
     auto s1 = p1->shared_from_this();
@@ -53,38 +53,38 @@ void Ads::panelOpen(int page) {
         s1->gotoAndStop(2);
         clock().tween(s2, TweenTo{.y = kPanel2Shown}, 0.2, Ease::OutQuad, [this, s1, page] {
             s1->gotoAndStop(page);
-            EnabledFunc();
+            game_.input.allow();
         });
     });
 }
 
-void Ads::panelClose() {
+void Panels::close() {
     Clip* p1 = onTop(kPanelName);
     Clip* p2 = onTop("panel2");
-    DisabledFunc();
+    game_.input.block();
     rec().ZoomClicked = false;
     if (!p1 || !p2) {
-        EnabledFunc();
+        game_.input.allow();
         return;
     }
     auto s1 = p1->shared_from_this();
     auto s2 = p2->shared_from_this();
     clock().tween(s2, TweenTo{.y = kPanel2Parked}, 0.4, Ease::InQuad, [this, s1] {
         s1->gotoAndStop(2);
-        clock().tween(s1, TweenTo{.x = kPanel1Parked}, 0.4, Ease::InQuad, [this] { EnabledFunc(); });
+        clock().tween(s1, TweenTo{.x = kPanel1Parked}, 0.4, Ease::InQuad, [this] { game_.input.allow(); });
     });
 }
 
-void Ads::panelOpenerEntry(Clip& opener, int frame, int page) {
+void Panels::openerFrame(Clip& opener, int frame, int page) {
     if (frame != 1) return;
     opener.stop();
-    if (Clip* mc = opener.child(kTapTarget)) mc->onClick = [this, page](Clip&) { panelOpen(page); };
+    if (Clip* mc = opener.child(kTapTarget)) mc->onClick = [this, page](Clip&) { open(page); };
 }
 
-void Ads::panelCloserEntry(Clip& closer, int frame) {
+void Panels::closerFrame(Clip& closer, int frame) {
     if (frame != 1) return;
     closer.stop();
-    if (Clip* mc = closer.child(kTapTarget)) mc->onClick = [this](Clip&) { panelClose(); };
+    if (Clip* mc = closer.child(kTapTarget)) mc->onClick = [this](Clip&) { close(); };
 }
 
 }  // namespace kh

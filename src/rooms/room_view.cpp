@@ -27,10 +27,10 @@ Clip* RoomView::closeUp(std::int64_t k) const {
     return v ? v->child("m" + std::to_string(k)) : nullptr;
 }
 
-FlagList& RoomView::list() const { return game_.MyVar.MArrN(row_.number); }
+FlagList& RoomView::list() const { return game_.record.MArrN(row_.number); }
 
-std::int64_t& RoomView::count() const { return row_.nested ? game_.MyVar.ShotCount : game_.MyVar.TopCount; }
-bool& RoomView::lock() const { return row_.nested ? game_.MyVar.ShotClip : game_.MyVar.HitClip; }
+std::int64_t& RoomView::count() const { return row_.nested ? game_.record.ShotCount : game_.record.TopCount; }
+bool& RoomView::lock() const { return row_.nested ? game_.record.ShotClip : game_.record.HitClip; }
 
 namespace {
 bool isHolder(const Clip* c) { return c && c->scriptAs<RoomViewHolder>(); }
@@ -58,7 +58,7 @@ RoomView* RoomView::above(Clip& clip) {
 }
 
 void RoomView::setArrow(const char* name, bool visible) const {
-    if (Clip* a = game_.ads->onTop(name)) a->visible = visible;
+    if (Clip* a = game_.scene.root().child(name)) a->visible = visible;
 }
 
 void RoomView::report(const std::string& line) {
@@ -192,14 +192,14 @@ void RoomView::putInPlay(std::int64_t k) {
 }
 
 bool ruleHolds(const RetireRule& rule, const Game& game) {
-    const MyVar& v = game.MyVar;
+    const GameRecord& v = game.record;
     auto zeroIn = [](const FlagList& l, const std::vector<int>& idx) {
-        return std::all_of(idx.begin(), idx.end(), [&](int i) { return l.zero(static_cast<std::size_t>(i)); });
+        return std::all_of(idx.begin(), idx.end(), [&](int i) { return l.isDone(static_cast<std::size_t>(i)); });
     };
     return zeroIn(v.ObjArr, rule.objectsTaken) && zeroIn(v.BlackArr, rule.blackCleared) &&
            zeroIn(v.WhiteArr, rule.whiteCleared) &&
            std::all_of(rule.puzzlesDone.begin(), rule.puzzlesDone.end(),
-                       [&](int p) { return v.PuzzleArr.done(static_cast<std::size_t>(p)); });
+                       [&](int p) { return v.PuzzleArr.saysDone(static_cast<std::size_t>(p)); });
 }
 
 }  // namespace kh

@@ -50,6 +50,9 @@ public:
     void enterFrame(Clip& self, int frame) override;
 
 private:
+    void armBack(Clip& holder);  // hides and arms the back button
+    void goBack(Clip& holder);   // back button clicked: the view closes
+
     Game& game_;
 };
 

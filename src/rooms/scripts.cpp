@@ -31,7 +31,7 @@ void registerRoomScripts(Game& game) {
     const ContentLibrary& content = game.scene.content();
     (void)WallGraph(content);  // checked at start; read again at each wall entry
     auto views = std::make_shared<const RoomViewCatalogue>(content);
-    game.MyVar.useHotspotLists(views->startingLists());
+    game.record.useHotspotLists(views->startingLists());
 
     game.behaviours.define(kRoomViewKind, [views](Game& g, const ClipClass& cls) -> ScriptFactory {
         const RoomViewRow* row = views->find(cls.name);  // every class of the kind is in the catalogue
@@ -46,14 +46,14 @@ void registerRoomScripts(Game& game) {
         int page = readOpenerPage(g.scene.content(), cls);
         return [&g, page] {
             return std::make_unique<FrameScript>(
-                [&g, page](Clip& c, int frame) { g.ads->panelOpenerEntry(c, frame, page); });
+                [&g, page](Clip& c, int frame) { g.panels.openerFrame(c, frame, page); });
         };
     });
     game.behaviours.define(kPanelCloserKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
         takesNoRules(cls);
         checkTapTarget(cls);
         return [&g] {
-            return std::make_unique<FrameScript>([&g](Clip& c, int frame) { g.ads->panelCloserEntry(c, frame); });
+            return std::make_unique<FrameScript>([&g](Clip& c, int frame) { g.panels.closerFrame(c, frame); });
         };
     });
 }

@@ -1,31 +1,33 @@
 // The walls: entry actions of the room frames and the three arrows. Where
 // each arrow leads, and what each wall records, is the content's wall graph
 // (rooms/wall_graph.h).
+#include "rooms/walls.h"
+
 #include "rooms/wall_graph.h"
 #include "shell/game.h"
 
 namespace kh {
 
-void Ads::wallEntry(int frame) {
+void Walls::enterWall(int frame) {
     // Read again at each entry: a few rows, checked when the game was built.
     const WallGraph walls(game().scene.content());
     const WallRow* row = walls.atFrame(frame);
     if (!row) return;
     top().stop();
     if (row->startWall) {
-        prepareHintButton();
-        coomonfunscalls();
+        game_.menu.armHintButton();
+        game_.screens.startPlay();
     }
     struct Arrow {
         const char* name;
         const std::optional<std::string>& target;
         std::string* field;
-        void (Ads::*handler)();
+        void (Walls::*handler)();
     };
     const Arrow arrows[] = {
-        {"Right_btn", row->right, &Rstr, &Ads::Right_btnFun},
-        {"Left_btn", row->left, &Tstr, &Ads::Left_btnFun},
-        {"Down_btn", row->down, &Dstr, &Ads::Down_btnFun},
+        {"Right_btn", row->right, &rightTarget, &Walls::goRight},
+        {"Left_btn", row->left, &leftTarget, &Walls::goLeft},
+        {"Down_btn", row->down, &downTarget, &Walls::goDown},
     };
     for (auto& a : arrows) {
         if (!a.target) continue;
@@ -41,28 +43,25 @@ void Ads::wallEntry(int frame) {
     if (row->writesZoomCount) rec().ZoomCount = top().currentLabel();
     if (row->recordsFrame) {
         rec().lastFrame = frame;
-        storeLastFrame(frame);
+        game_.saveSlot.storeLastFrame(frame);
     }
-    if (row->runsSetup) coomonfunscalls();
+    if (row->runsSetup) game_.screens.startPlay();
 }
 
-void Ads::Right_btnFun() {
-    for (std::int64_t id = 1; id <= rec().total; ++id)
-        if (Clip* i = icon(id)) i->gotoAndStop(1);
-    for (int k = 0; k < static_cast<int>(rec().array.size()); ++k)
-        if (Clip* m = slotMarker(k)) m->gotoAndStop(1);
-    playSound("Button");
-    top().gotoAndStop(Rstr);
+void Walls::goRight() {
+    game_.strip.clearSelectionOfHeld();
+    game_.menu.playEffect("Button");
+    top().gotoAndStop(rightTarget);
 }
 
-void Ads::Left_btnFun() {
-    playSound("Button");
-    top().gotoAndStop(Tstr);
+void Walls::goLeft() {
+    game_.menu.playEffect("Button");
+    top().gotoAndStop(leftTarget);
 }
 
-void Ads::Down_btnFun() {
-    playSound("Button");
-    top().gotoAndStop(Dstr);
+void Walls::goDown() {
+    game_.menu.playEffect("Button");
+    top().gotoAndStop(downTarget);
 }
 
 }  // namespace kh

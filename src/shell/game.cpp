@@ -40,22 +40,26 @@ Game::~Game() {
 }
 
 void Game::start() {
-    ads = std::make_unique<Ads>(*this);
+    // The save store is opened and checked first: a broken save is reported
+    // once and not offered for continuing. Then the adverts start, unless
+    // they are disabled.
+    saveSlot.open();
+    adverts.start();
     scene.start(topClass_->name, kTopName);
 }
 
 void Game::activate() {
     if (!running()) return;
-    ads->handleActivate();
-    ads->onResume();
+    lifecycle.activate();
+    lifecycle.resume();
 }
 
 void Game::deactivate() {
-    if (running()) ads->handleDeactivate();
+    if (running()) lifecycle.deactivate();
 }
 
 void Game::key(HardwareKey k) {
-    if (running()) ads->handleKeys(k);
+    if (running()) lifecycle.key(k);
 }
 
 void Game::defineBehaviour(const std::string& kind, FrameScript::Fn fn) {

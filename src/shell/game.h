@@ -1,20 +1,45 @@
 #pragma once
-// One running game: its clock, scene tree, record and controller, over the
-// platform services a front-end hands in. Every front-end and every test
-// runs the game through this class.
+// One running game: its clock, scene tree, record and the parts of its
+// controller, over the platform services a front-end hands in. Every
+// front-end and every test runs the game through this class.
+//
+// The parts, each reaching the others through the game:
+//   input         shell/input_gate.h    blocks and allows input
+//   screens       shell/screens.h       loader, play page, instructions, start and continue
+//   gameClock     shell/game_clock.h    clock, score, countdown
+//   lifecycle     shell/lifecycle.h     activation, keys, exit dialog
+//   menu          shell/menu.h          menu, music and effects switches, hint, links
+//   endOfGame     shell/end_of_game.h   end of game, final page
+//   saveSlot      state/save_slot.h     save and continue
+//   strip         inventory/strip.h     inventory strip, selection, counted items
+//   walls         rooms/walls.h         wall frames and arrows
+//   panels        rooms/panels.h        close-up panels
+//   adverts       ads/adverts.h         banner and interstitial pacing
+//   connectivity  ads/connectivity.h    no-network watch
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ads/adverts.h"
+#include "ads/connectivity.h"
+#include "inventory/strip.h"
 #include "platform/content.h"
 #include "platform/hint_page.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
 #include "platform/store.h"
-#include "shell/ads.h"
 #include "shell/behaviours.h"
-#include "state/my_var.h"
+#include "rooms/panels.h"
+#include "rooms/walls.h"
+#include "shell/end_of_game.h"
+#include "shell/game_clock.h"
+#include "shell/input_gate.h"
+#include "shell/lifecycle.h"
+#include "shell/menu.h"
+#include "shell/screens.h"
+#include "state/game_record.h"
+#include "state/save_slot.h"
 
 namespace kh {
 
@@ -72,8 +97,8 @@ public:
     // Moves game time on: timers, tweens and frames.
     void advance(std::int64_t ms) { scheduler.advance(ms); }
 
-    // Reports from the front-end. They reach the controller once the loader
-    // has shown (start()); before that there is nothing to pause, save or quit.
+    // Reports from the front-end. They reach the game once the loader has
+    // shown (start()); before that there is nothing to pause, save or quit.
     void activate();
     void deactivate();
     void key(HardwareKey k);
@@ -111,11 +136,24 @@ public:
     GameSettings settings;
     Scheduler& scheduler;
     Scene scene;
-    kh::MyVar MyVar;
-    std::unique_ptr<Ads> ads;
+    GameRecord record;
+
+    // The parts of the controller (see the map at the top).
+    InputGate input{*this};
+    Screens screens{*this};
+    GameClock gameClock{*this};
+    Lifecycle lifecycle{*this};
+    Menu menu{*this};
+    EndOfGame endOfGame{*this};
+    SaveSlot saveSlot{*this};
+    Strip strip{*this};
+    Walls walls{*this};
+    Panels panels{*this};
+    Adverts adverts{*this};
+    Connectivity connectivity{*this};
 
 private:
-    bool running() const { return ads && scene.started(); }
+    bool running() const { return scene.started(); }
 
     const ClipClass* topClass_;
     int framesSincePoll_ = 0;

@@ -1,4 +1,6 @@
 // Activation, deactivation, hardware keys and the exit dialog.
+#include "shell/lifecycle.h"
+
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -8,59 +10,54 @@ constexpr double kDialogShownY = 0;
 constexpr double kDialogHiddenY = -800;
 }  // namespace
 
-void Ads::handleActivate() { game_.services.host.keepScreenOn(true); }
+void Lifecycle::activate() { game_.services.host.keepScreenOn(true); }
 
-void Ads::onResume() {
-    adStatus = isBackground = timedeactive = false;
-    soundFun_new();
-    deactivated_ = false;
-    if (loaderAnimationRunning()) top().need("mainloadmc").play();
-    if (loaderStartDue_) {
-        loaderStartDue_ = false;
-        if (top().currentFrame() == 1)
-            if (Clip* loader = onTop("mainloadmc"); loader && loader->currentFrame() == 1) loader->gotoAndPlay(2);
-    }
-    if (!LevelCompletbg) preloadInterstitialAd();
-    if (endOverlayAnimationRunning()) top().need("nMc").need("ins").play();
+void Lifecycle::resume() {
+    game_.adverts.interstitialAsked = exitDialogOpen = game_.gameClock.heldAway = false;
+    game_.menu.resumeMusic();
+    away_ = false;
+    game_.screens.resumeLoader();
+    if (!game_.endOfGame.levelComplete) game_.adverts.preloadInterstitial();
+    if (game_.endOfGame.overlayAnimationRunning()) top().need("nMc").need("ins").play();
 }
 
-void Ads::handleDeactivate() {
-    deactivated_ = true;
-    if (endOverlayAnimationRunning()) top().need("nMc").need("ins").stop();
+void Lifecycle::deactivate() {
+    away_ = true;
+    if (game_.endOfGame.overlayAnimationRunning()) top().need("nMc").need("ins").stop();
     game_.services.sound.stopAll();
-    if (gametimeStart) timedeactive = true;
-    saveFun();
-    if (LevelCompletbg) disposeInterstitial();
+    if (game_.gameClock.running) game_.gameClock.heldAway = true;
+    game_.saveSlot.save();
+    if (game_.endOfGame.levelComplete) game_.adverts.disposeInterstitial();
     if (top().currentFrame() == 1) {
-        if (loaderAnimationRunning()) top().need("mainloadmc").stop();
-        if (adStatus) disposeInterstitial();
+        if (game_.screens.loaderRunning()) top().need("mainloadmc").stop();
+        if (game_.adverts.interstitialAsked) game_.adverts.disposeInterstitial();
     }
 }
 
-void Ads::handleKeys(HardwareKey key) {
+void Lifecycle::key(HardwareKey key) {
     if (top().currentFrame() == 1) {
         game_.services.host.quit();
         return;
     }
-    if (key == HardwareKey::Back || key == HardwareKey::Menu || key == HardwareKey::Search) ExitAdFun();
+    if (key == HardwareKey::Back || key == HardwareKey::Menu || key == HardwareKey::Search) askToExit();
 }
 
-void Ads::ExitAdFun() {
-    if (!LevelCompletbg && !FinalAdShow) {
-        ExitAdShow = true;
-        showPendingInterstitial();
+void Lifecycle::askToExit() {
+    if (!game_.endOfGame.levelComplete && !game_.adverts.finalAdvertAsked) {
+        game_.adverts.exitAdvertAsked = true;
+        game_.adverts.showInterstitial();
     } else {
-        disposeInterstitial();
-        ETween1();
+        game_.adverts.disposeInterstitial();
+        openExitDialog();
     }
 }
 
-void Ads::ETween1() {
-    ExitAdShow = false;
-    saveFun();
-    if (LevelCompletbg) disposeInterstitial();
-    if (endOverlayAnimationRunning()) top().need("nMc").need("ins").stop();
-    isBackground = true;
+void Lifecycle::openExitDialog() {
+    game_.adverts.exitAdvertAsked = false;
+    game_.saveSlot.save();
+    if (game_.endOfGame.levelComplete) game_.adverts.disposeInterstitial();
+    if (game_.endOfGame.overlayAnimationRunning()) top().need("nMc").need("ins").stop();
+    exitDialogOpen = true;
     game_.services.sound.stopAll();
     if (Clip* dialog = onTop("ext_level")) {
         dialog->x = 0;
@@ -69,32 +66,32 @@ void Ads::ETween1() {
         // game blocks input (the end sequence keeps it blocked).
         top().bringToFront(*dialog);
         dialog->ignoresInputBlock = true;
-        if (Clip* yes = dialog->child("exYes")) yes->onClick = [this](Clip&) { ETween2(); };
-        if (Clip* no = dialog->child("exNo")) no->onClick = [this](Clip&) { ETween3(); };
+        if (Clip* yes = dialog->child("exYes")) yes->onClick = [this](Clip&) { confirmExit(); };
+        if (Clip* no = dialog->child("exNo")) no->onClick = [this](Clip&) { cancelExit(); };
     }
-    disposeInterstitial();
+    game_.adverts.disposeInterstitial();
 }
 
-void Ads::ETween2() {
-    isBackground = false;
+void Lifecycle::confirmExit() {
+    exitDialogOpen = false;
     Clip* dialog = onTop("ext_level");
     if (dialog) {
         if (Clip* yes = dialog->child("exYes")) yes->onClick = nullptr;
         dialog->x = 0;
         dialog->y = kDialogHiddenY;
     }
-    saveFun();
+    game_.saveSlot.save();
     game_.services.host.quit();
 }
 
-void Ads::ETween3() {
-    if (endOverlayAnimationRunning()) top().need("nMc").need("ins").play();
-    if (!LevelCompletbg) preloadInterstitialAd();
+void Lifecycle::cancelExit() {
+    if (game_.endOfGame.overlayAnimationRunning()) top().need("nMc").need("ins").play();
+    if (!game_.endOfGame.levelComplete) game_.adverts.preloadInterstitial();
     Clip* dialog = onTop("ext_level");
     if (dialog) {
         if (Clip* no = dialog->child("exNo")) no->onClick = nullptr;
     }
-    isBackground = false;
+    exitDialogOpen = false;
     if (dialog) {
         dialog->x = 0;
         dialog->y = kDialogHiddenY;
@@ -102,25 +99,12 @@ void Ads::ETween3() {
 }
 
 // Exitbgshow: frame 1 waits; frame 2 opens the dialog and goes back to wait.
-void Ads::exitTriggerFrame(Clip& trigger, int frame) {
+void Lifecycle::exitTriggerFrame(Clip& trigger, int frame) {
     trigger.stop();
     if (frame == 2) {
-        ETween1();
+        openExitDialog();
         trigger.gotoAndStop(1);
     }
-}
-
-bool Ads::loaderAnimationRunning() const {
-    if (!game_.scene.started() || top().currentFrame() != 1) return false;
-    Clip* loader = onTop("mainloadmc");
-    return loader && loader->currentFrame() >= 2;
-}
-
-bool Ads::endOverlayAnimationRunning() const {
-    Clip* overlay = onTop("nMc");
-    if (!overlay || overlay->currentLabel() != "a2") return false;
-    Clip* anim = overlay->child("ins");
-    return anim && anim->currentFrame() >= 2;
 }
 
 void registerLifecycleScripts(Game& game) {

@@ -5,10 +5,10 @@ namespace kh {
 
 class Game;
 
-void registerClockScripts(Game& game);         // shell/clock.cpp
+void registerClockScripts(Game& game);         // shell/game_clock.cpp
 void registerLifecycleScripts(Game& game);     // shell/lifecycle.cpp
-void registerMenuScripts(Game& game);          // shell/menu_sound.cpp
-void registerEndGameScripts(Game& game);       // shell/end_game.cpp
+void registerMenuScripts(Game& game);          // shell/menu.cpp
+void registerEndGameScripts(Game& game);       // shell/end_of_game.cpp
 void registerAdvertScripts(Game& game);        // ads/adverts.cpp
 void registerConnectivityScripts(Game& game);  // ads/connectivity.cpp
 

@@ -28,9 +28,9 @@ public:
     Scalar at(std::size_t i) const { return i < items_.size() ? items_[i] : Scalar{}; }
     void set(std::size_t i, Scalar v);
     // Entry i is 0: done, taken, opened.
-    bool zero(std::size_t i) const { return isZero(at(i)); }
+    bool isDone(std::size_t i) const { return isZero(at(i)); }
     // Entry i is the text "Done" (puzzles).
-    bool done(std::size_t i) const { return isText(at(i), "Done"); }
+    bool saysDone(std::size_t i) const { return isText(at(i), "Done"); }
     std::int64_t intAt(std::size_t i, std::int64_t fallback = -1) const;
 
     std::size_t size() const { return items_.size(); }

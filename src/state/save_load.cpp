@@ -1,43 +1,42 @@
 // Saving the game record to the "hallkey4445" store and continuing from it.
 //
 // Every saved field of the record goes under its own name, with the clock,
-// score and countdown of the controller beside it. Lists are stored whole,
+// score and countdown of the game clock beside it. Lists are stored whole,
 // placeholder included, at their current length. A save is written to the
 // store's record and committed in one step.
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/store.h"
+#include "state/save_check.h"
 #include "shell/game.h"
 
 namespace kh {
 namespace {
 
 constexpr const char* kSaveStore = "hallkey4445";
-constexpr std::size_t kMaxListEntries = 1000;
-constexpr std::int64_t kFirstItem = 1, kLastItem = 52;
-// The walls that record themselves as the place to continue from.
-constexpr std::int64_t kFirstRecordedWall = 4, kLastRecordedWall = 12;
+constexpr std::size_t kMaxListEntries = kMostListEntries;
 
-using SaveField = MyVar::FieldPtr;
+using SaveField = GameRecord::FieldPtr;
 
 struct SaveEntry {
     std::string key;
     SaveField field;
 };
 
-// The save table: the record's saved fields, then the controller's.
-std::vector<SaveEntry> saveTable(Ads& ads) {
+// The save table: the record's saved fields, then the game clock's.
+std::vector<SaveEntry> saveTable(Game& game) {
     std::vector<SaveEntry> table;
-    for (auto& f : ads.rec().fields())
+    for (auto& f : game.record.fields())
         if (f.saved) table.push_back({f.name, f.ptr});
-    table.push_back({"timeCnt", &ads.timeCnt});
-    table.push_back({"gameStatus", &ads.gameStatus});
-    table.push_back({"timerunss", &ads.timerunss});
-    table.push_back({"score", &ads.score});
+    table.push_back({"timeCnt", &game.gameClock.countdown});
+    table.push_back({"gameStatus", &game.gameClock.finished});
+    table.push_back({"timerunss", &game.gameClock.seconds});
+    table.push_back({"score", &game.gameClock.score});
     return table;
 }
 
@@ -83,18 +82,7 @@ std::optional<Checked> check(const std::string& key, const SaveField& field, con
     if (std::holds_alternative<std::int64_t*>(field)) {
         auto* i = std::get_if<std::int64_t>(&v);
         if (!i) return expect("an integer");
-        // Every loop over the icons runs to `total`.
-        if (key == "total" && (*i < 0 || *i > kLastItem)) {
-            why = "holds " + std::to_string(*i) + ", outside 0.." + std::to_string(kLastItem);
-            return std::nullopt;
-        }
-        // Below 1 means "nothing to continue"; a frame that is no recorded
-        // wall would continue on a screen where the game never starts.
-        if (key == "lastFrame" && *i >= 1 && (*i < kFirstRecordedWall || *i > kLastRecordedWall)) {
-            why = "holds " + std::to_string(*i) + ", not a wall " + std::to_string(kFirstRecordedWall) + ".." +
-                  std::to_string(kLastRecordedWall);
-            return std::nullopt;
-        }
+        // Ranges are checked with the whole save (state/save_check.h).
         return Checked{*i};
     }
     if (std::holds_alternative<std::string*>(field)) {
@@ -113,9 +101,8 @@ std::optional<Checked> check(const std::string& key, const SaveField& field, con
     ids.reserve(list->size());
     for (std::size_t k = 0; k < list->size(); ++k) {
         auto* id = std::get_if<std::int64_t>(&(*list)[k]);
-        if (!id || *id < kFirstItem || *id > kLastItem) {
-            why = "holds " + describe((*list)[k]) + " at index " + std::to_string(k) + ", not an item id " +
-                  std::to_string(kFirstItem) + ".." + std::to_string(kLastItem);
+        if (!id) {
+            why = "holds " + describe((*list)[k]) + " at index " + std::to_string(k) + ", not an item id";
             return std::nullopt;
         }
         ids.push_back(*id);
@@ -131,9 +118,10 @@ struct Loaded {
 // Reads and checks every entry of the table. A missing entry leaves its field
 // as it is. On the first entry that does not fit, says why in `problem` and
 // returns nullopt: nothing of a broken save is taken over.
-std::optional<std::vector<Loaded>> readSave(Ads& ads, const KeyValueStore& store, std::string& problem) {
+std::optional<std::vector<Loaded>> readSave(Game& game, const KeyValueStore& store, std::string& problem) {
     std::vector<Loaded> loaded;
-    for (auto& entry : saveTable(ads)) {
+    std::map<std::string, StoreValue> entries;
+    for (auto& entry : saveTable(game)) {
         auto stored = store.get(entry.key);
         if (!stored) continue;
         std::string why;
@@ -143,7 +131,11 @@ std::optional<std::vector<Loaded>> readSave(Ads& ads, const KeyValueStore& store
             return std::nullopt;
         }
         loaded.push_back({entry.field, std::move(*value)});
+        entries[entry.key] = std::move(*stored);
     }
+    // Each entry of its kind; now whether they fit the game together.
+    problem = checkSaveEntries(entries, saveShapeOf(game.scene.content()));
+    if (!problem.empty()) return std::nullopt;
     return loaded;
 }
 
@@ -157,12 +149,12 @@ void reportBroken(const std::string& problem, const std::string& keptAs) {
 // it (the play button does), so that nothing saved is lost. The same broken
 // save found again at the next start is not copied twice. Returns the name of
 // the store that keeps it, "" if none could.
-std::string keepBrokenSave(Ads& ads, const KeyValueStore& broken) {
+std::string keepBrokenSave(Game& game, const KeyValueStore& broken) {
     constexpr int kKeptCopies = 9;
-    auto table = saveTable(ads);
+    auto table = saveTable(game);
     for (int n = 1; n <= kKeptCopies; ++n) {
         std::string name = std::string(kSaveStore) + "broken" + (n > 1 ? std::to_string(n) : "");
-        KeyValueStore& kept = ads.game().services.stores.open(name);
+        KeyValueStore& kept = game.services.stores.open(name);
         bool same = !kept.empty();
         for (auto& entry : table) same = same && kept.get(entry.key) == broken.get(entry.key);
         if (same) return name;
@@ -185,19 +177,25 @@ void assign(const SaveField& field, Checked value) {
 
 }  // namespace
 
-void Ads::saveFun() {
-    if (!once) return;
-    for (auto& entry : saveTable(*this)) saveStore_->set(entry.key, toStore(entry.field));
-    saveStore_->commit();  // a failed commit leaves the previous save; the game goes on
-    saveBroken_ = false;
+void SaveSlot::open() {
+    // The save store belongs to the game record and stays open for the run.
+    store_ = &game_.services.stores.open(kSaveStore);
+    check();  // a broken save is reported once and not offered for continuing
 }
 
-void Ads::loadFun() {
+void SaveSlot::save() {
+    if (!game_.screens.playStarted) return;
+    for (auto& entry : saveTable(game_)) store_->set(entry.key, toStore(entry.field));
+    store_->commit();  // a failed commit leaves the previous save; the game goes on
+    broken_ = false;
+}
+
+void SaveSlot::load() {
     std::string problem;
-    auto loaded = readSave(*this, *saveStore_, problem);
+    auto loaded = readSave(game_, *store_, problem);
     if (!loaded) {
         reportBroken(problem, "");
-        saveBroken_ = true;
+        broken_ = true;
         return;
     }
     for (auto& l : *loaded) assign(l.field, std::move(l.value));
@@ -206,27 +204,27 @@ void Ads::loadFun() {
     rec().ZoomClicked = false;
 }
 
-bool Ads::checkSave() {
+bool SaveSlot::check() {
     std::string problem;
-    saveBroken_ = !saveStore_->empty() && !readSave(*this, *saveStore_, problem);
-    if (saveBroken_) reportBroken(problem, keepBrokenSave(*this, *saveStore_));
-    return !saveBroken_;
+    broken_ = !store_->empty() && !readSave(game_, *store_, problem);
+    if (broken_) reportBroken(problem, keepBrokenSave(game_, *store_));
+    return !broken_;
 }
 
-void Ads::clearSave() {
-    saveStore_->clear();
-    saveBroken_ = false;
+void SaveSlot::clear() {
+    store_->clear();
+    broken_ = false;
 }
 
-bool Ads::saveEmpty() const { return saveStore_->empty(); }
+bool SaveSlot::empty() const { return store_->empty(); }
 
-std::int64_t Ads::storedLastFrame() const {
-    auto v = saveStore_->get("lastFrame");
+std::int64_t SaveSlot::storedLastFrame() const {
+    auto v = store_->get("lastFrame");
     if (!v) return 0;
     if (auto* i = std::get_if<std::int64_t>(&*v)) return *i;
     return 0;
 }
 
-void Ads::storeLastFrame(std::int64_t frame) { saveStore_->set("lastFrame", frame); }
+void SaveSlot::storeLastFrame(std::int64_t frame) { store_->set("lastFrame", frame); }
 
 }  // namespace kh

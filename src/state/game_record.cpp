@@ -1,12 +1,12 @@
-#include "state/my_var.h"
+#include "state/game_record.h"
 
 #include <algorithm>
 
 namespace kh {
 
-MyVar::MyVar() { reset_fun(); }
+GameRecord::GameRecord() { reset(); }
 
-void MyVar::reset_fun() {
+void GameRecord::reset() {
     yes_Clicked = no_Clicked = Hint_clicked = monopen = monVal = onLoaderStart = false;
     lastFrame = 0;
     TopCount = 0;
@@ -39,12 +39,12 @@ void MyVar::reset_fun() {
     JoinArr = FlagList::counting(5);
 }
 
-void MyVar::useHotspotLists(std::vector<FlagList> atStart) {
+void GameRecord::useHotspotLists(std::vector<FlagList> atStart) {
     hotspotListsAtStart_ = std::move(atStart);
     MArr = hotspotListsAtStart_;
 }
 
-std::vector<MyVar::Field> MyVar::fields() {
+std::vector<GameRecord::Field> GameRecord::fields() {
     std::vector<Field> f{
         {"yes_Clicked", &yes_Clicked, false}, {"no_Clicked", &no_Clicked, false},
         {"Hint_clicked", &Hint_clicked, false}, {"monopen", &monopen, false},
@@ -71,16 +71,21 @@ std::vector<MyVar::Field> MyVar::fields() {
     return f;
 }
 
-int MyVar::indexInArray(std::int64_t id) const {
+int GameRecord::indexInArray(std::int64_t id) const {
     auto it = std::find(array.begin(), array.end(), id);
     return it == array.end() ? -1 : static_cast<int>(it - array.begin());
 }
 
-bool MyVar::removeFromArray(std::int64_t id) {
+bool GameRecord::removeFromArray(std::int64_t id) {
     auto it = std::find(array.begin(), array.end(), id);
     if (it == array.end()) return false;
     array.erase(it);
     return true;
+}
+
+void GameRecord::removeHotspot(std::int64_t hotspot, int listNumber) {
+    if (listNumber < 1 || listNumber > static_cast<int>(MArr.size())) return;
+    MArrN(listNumber).removeFrom1(hotspot);
 }
 
 }  // namespace kh

@@ -11,12 +11,12 @@
 
 namespace kh {
 
-class MyVar {
+class GameRecord {
 public:
-    MyVar();
+    GameRecord();
 
     // Back to the defaults, with fresh lists.
-    void reset_fun();
+    void reset();
 
     // The hotspot lists MArr1..MArrN as a new game has them, one per room
     // view of the content (the game gives them when it is built; a record
@@ -71,6 +71,9 @@ public:
     int indexInArray(std::int64_t id) const;
     // Removes the item from the inventory if held; the later items move up.
     bool removeFromArray(std::int64_t id);
+    // Removes the hotspot from hotspot list n (1 = MArr1); a list the record
+    // does not have is left alone.
+    void removeHotspot(std::int64_t hotspot, int listNumber);
 
 private:
     std::vector<FlagList> hotspotListsAtStart_;

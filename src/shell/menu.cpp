@@ -1,6 +1,8 @@
 // Sound for the whole app, the in-game menu, the hint button and the links.
 #include <vector>
 
+#include "shell/menu.h"
+
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -15,7 +17,7 @@ constexpr const char* kMusic = "bgSound";
 std::string hintPageFor(const Game& game) {
     std::vector<int> solved;
     for (int p = 1; p <= kPuzzleHintMax; ++p)
-        if (game.MyVar.PuzzleArr.done(static_cast<std::size_t>(p))) solved.push_back(p);
+        if (game.record.PuzzleArr.saysDone(static_cast<std::size_t>(p))) solved.push_back(p);
     return withSolvedPuzzles(game.settings.walkthroughUrl, solved);
 }
 
@@ -25,44 +27,44 @@ void showSwitch(Clip* sw, bool muted) {
 }
 }  // namespace
 
-void Ads::playSound(const std::string& name) {
-    if (!ef_mut) game_.services.sound.playOnce(name);
+void Menu::playEffect(const std::string& name) {
+    if (!effectsMuted) game_.services.sound.playOnce(name);
 }
 
-void Ads::soundFun_new() {
-    if (!gametimeStart || timedeactive || rec().monVal || rec().Hint_clicked || bg_mut) return;
+void Menu::resumeMusic() {
+    if (!game_.gameClock.running || game_.gameClock.heldAway || rec().monVal || rec().Hint_clicked || musicMuted) return;
     game_.services.sound.stopAll();
     game_.services.sound.playLoop(kMusic);
 }
 
-void Ads::BgonFun() { game_.services.sound.playLoop(kMusic); }
+void Menu::startMusic() { game_.services.sound.playLoop(kMusic); }
 
-void Ads::menubtnFun() {
-    playSound("Button");
+void Menu::openMenu() {
+    playEffect("Button");
     if (Clip* n = onTop("ntxt")) n->gotoAndStop("end");
-    gametimePause = true;
+    game_.gameClock.paused = true;
     if (Clip* menu = onTop("menubg")) {
         menu->y = kMenuShownY;
         top().bringToFront(*menu);
     }
 }
 
-void Ads::menuTween() {
-    playSound("Button");
-    gametimePause = false;
+void Menu::closeMenu() {
+    playEffect("Button");
+    game_.gameClock.paused = false;
     if (Clip* menu = onTop("menubg")) menu->y = kMenuHiddenY;
 }
 
-void Ads::walk_fun() {
+void Menu::openHint() {
     rec().yes_Clicked = true;
     rec().Hint_clicked = true;
     game_.services.sound.stopAll();
     if (Clip* offer = onTop("watch_vid")) offer->visible = false;
-    playVideo();
+    answerHintOffer();
 }
 
-void Ads::playVideo() {
-    MyVar& r = rec();
+void Menu::answerHintOffer() {
+    GameRecord& r = rec();
     if (r.yes_Clicked) {
         r.yes_Clicked = false;
         if (r.Hint_clicked) {
@@ -76,14 +78,14 @@ void Ads::playVideo() {
         if (Clip* offer = onTop("watch_vid")) offer->visible = false;
         r.Hint_clicked = false;
         r.yes_Clicked = false;
-        banner_new();
-        soundFun_new();
+        game_.adverts.renewBanner();
+        resumeMusic();
     }
 }
 
-void Ads::prepareHintButton() {
+void Menu::armHintButton() {
     if (Clip* offer = onTop("watch_vid")) offer->visible = false;
-    if (Clip* hint = onTop("walk_btn")) hint->onClick = [this](Clip&) { walk_fun(); };
+    if (Clip* hint = onTop("walk_btn")) hint->onClick = [this](Clip&) { openHint(); };
 }
 
 void registerMenuScripts(Game& game) {
@@ -91,36 +93,34 @@ void registerMenuScripts(Game& game) {
     game.defineBehaviour("sound settings", [&game](Clip& settings, int frame) {
         if (frame != 1) return;
         settings.stop();
-        Ads& ads = *game.ads;
+        Menu& menu = game.menu;
         Clip* music = settings.child("bg_snd");
         Clip* effects = settings.child("e_snd");
-        showSwitch(music, ads.bg_mut);
-        showSwitch(effects, ads.ef_mut);
+        showSwitch(music, menu.musicMuted);
+        showSwitch(effects, menu.effectsMuted);
         if (music) {
-            music->onClick = [&game](Clip& sw) {
-                Ads& a = *game.ads;
-                if (!a.bg_mut) {
-                    a.bg_mut = true;
-                    game.services.sound.stopAll();  // effects that are playing stop too
+            music->onClick = [&menu](Clip& sw) {
+                if (!menu.musicMuted) {
+                    menu.musicMuted = true;
+                    menu.game().services.sound.stopAll();  // effects that are playing stop too
                     showSwitch(&sw, true);
                 } else {
-                    a.bg_mut = false;
+                    menu.musicMuted = false;
                     showSwitch(&sw, false);
-                    a.BgonFun();
+                    menu.startMusic();
                 }
             };
         }
         if (effects) {
-            effects->onClick = [&game](Clip& sw) {
-                Ads& a = *game.ads;
-                a.ef_mut = !a.ef_mut;
-                showSwitch(&sw, a.ef_mut);
+            effects->onClick = [&menu](Clip& sw) {
+                menu.effectsMuted = !menu.effectsMuted;
+                showSwitch(&sw, menu.effectsMuted);
             };
         }
     });
     game.defineBehaviour("sound switch", [](Clip& sw, int) { sw.stop(); });
     game.defineBehaviour("menu close button", [&game](Clip& btn, int frame) {
-        if (frame == 1) btn.onClick = [&game](Clip&) { game.ads->menuTween(); };
+        if (frame == 1) btn.onClick = [&game](Clip&) { game.menu.closeMenu(); };
     });
     // The hint offer: yes opens the hint page, no goes back to the game.
     // A second press while the first is handled does nothing.
@@ -128,16 +128,16 @@ void registerMenuScripts(Game& game) {
         if (frame != 1) return;
         if (Clip* yes = offer.child("vid_Btn")) {
             yes->onClick = [&game](Clip&) {
-                if (game.MyVar.yes_Clicked) return;
-                game.MyVar.yes_Clicked = true;
-                game.ads->playVideo();
+                if (game.record.yes_Clicked) return;
+                game.record.yes_Clicked = true;
+                game.menu.answerHintOffer();
             };
         }
         if (Clip* no = offer.child("vidNo_Btn")) {
             no->onClick = [&game](Clip&) {
-                if (game.MyVar.no_Clicked) return;
-                game.MyVar.no_Clicked = true;
-                game.ads->playVideo();
+                if (game.record.no_Clicked) return;
+                game.record.no_Clicked = true;
+                game.menu.answerHintOffer();
             };
         }
     });

@@ -7,49 +7,49 @@
 
 namespace kh {
 
-void Ads::gametimer() {
-    if (!gametimeStart || timedeactive || gametimePause || rec().monVal || rec().Hint_clicked) return;
+void GameClock::tick() {
+    if (!running || heldAway || paused || rec().monVal || rec().Hint_clicked) return;
     if (Clip* end = onTop("nMc"); end && end->currentLabel() == "adv") return;
-    ++timerunss;
+    ++seconds;
     score += 7;
-    if (Clip* t = top().find("tmt/timer_txt")) t->text = clockText(timerunss);
+    if (Clip* t = top().find("tmt/timer_txt")) t->text = clockText(seconds);
 }
 
-void Ads::timerFun() {
-    if (!gametimeStart || timedeactive || gametimePause || rec().monVal || rec().Hint_clicked || gameStatus) return;
-    --timeCnt;
-    if (Clip* t = onTop("txt1")) t->text = std::to_string(timeCnt);
-    if (timeCnt <= 0) {
-        timeCnt = 300;
+void GameClock::tickCountdown() {
+    if (!running || heldAway || paused || rec().monVal || rec().Hint_clicked || finished) return;
+    --countdown;
+    if (Clip* t = onTop("txt1")) t->text = std::to_string(countdown);
+    if (countdown <= 0) {
+        countdown = 300;
         startCountdownTick();  // the next tick comes a full second later
     }
 }
 
-void Ads::initAds() {
-    if (!gameStatus) {
-        timeCnt = 300;
+void GameClock::restartCountdown() {
+    if (!finished) {
+        countdown = 300;
         startCountdownTick();
     } else {
         stopCountdownTick();
     }
 }
 
-void Ads::startGameClock() {
+void GameClock::startTicking() {
     if (clockTimer_ && clock().pending(clockTimer_)) return;  // only one clock tick per game
-    clockTimer_ = clock().every(1000, [this] { gametimer(); });
+    clockTimer_ = clock().every(1000, [this] { tick(); });
 }
 
-void Ads::stopGameClock() {
+void GameClock::stopTicking() {
     clock().cancel(clockTimer_);
     clockTimer_ = 0;
 }
 
-void Ads::startCountdownTick() {
+void GameClock::startCountdownTick() {
     clock().cancel(countdownTimer_);
-    countdownTimer_ = clock().every(1000, [this] { timerFun(); });
+    countdownTimer_ = clock().every(1000, [this] { tickCountdown(); });
 }
 
-void Ads::stopCountdownTick() {
+void GameClock::stopCountdownTick() {
     clock().cancel(countdownTimer_);
     countdownTimer_ = 0;
 }
@@ -60,11 +60,11 @@ void registerClockScripts(Game& game) {
     // never shown.
     game.defineBehaviour("clock display", [&game](Clip& display, int frame) {
         if (frame != 1) return;
-        if (Clip* t = display.child("timer_txt")) t->text = clockText(game.ads->timerunss);
+        if (Clip* t = display.child("timer_txt")) t->text = clockText(game.gameClock.seconds);
     });
     game.defineBehaviour("countdown text", [&game](Clip& text, int frame) {
         if (frame != 1) return;
-        const std::int64_t left = game.ads->timeCnt;
+        const std::int64_t left = game.gameClock.countdown;
         text.text = left > 0 && left < 300 ? std::to_string(left) : "";
     });
 }

@@ -2,35 +2,35 @@
 
 #include "game_fixture.h"
 #include "rooms/room_views.h"
-#include "state/my_var.h"
+#include "state/game_record.h"
 
 namespace kh {
 namespace {
 
 // The record as the game builds it: hotspot lists from the content's room views.
-MyVar newGameRecord() {
-    MyVar v;
+GameRecord newGameRecord() {
+    GameRecord v;
     v.useHotspotLists(RoomViewCatalogue(test::realContent()).startingLists());
     return v;
 }
 
 TEST(FlagLists, AbsentEntriesReadAsNotYetAndWritingPastTheEndExtends) {
-    MyVar v;
+    GameRecord v;
     ASSERT_EQ(v.openArr.size(), 27u);
-    EXPECT_FALSE(v.openArr.zero(27));
-    EXPECT_FALSE(v.openArr.zero(28));
+    EXPECT_FALSE(v.openArr.isDone(27));
+    EXPECT_FALSE(v.openArr.isDone(28));
     v.openArr.set(28, std::int64_t{0});
     EXPECT_EQ(v.openArr.size(), 29u);
-    EXPECT_TRUE(v.openArr.zero(28));
+    EXPECT_TRUE(v.openArr.isDone(28));
     EXPECT_TRUE(isAbsent(v.openArr.at(27)));
-    EXPECT_FALSE(v.openArr.zero(27)) << "the entry skipped over is absent, not done";
-    EXPECT_FALSE(v.HitArr.zero(500));
-    EXPECT_FALSE(v.PuzzleArr.done(40));
-    EXPECT_FALSE(v.PuzzleArr.done(3)) << "\"3\" is not \"Done\"";
+    EXPECT_FALSE(v.openArr.isDone(27)) << "the entry skipped over is absent, not done";
+    EXPECT_FALSE(v.HitArr.isDone(500));
+    EXPECT_FALSE(v.PuzzleArr.saysDone(40));
+    EXPECT_FALSE(v.PuzzleArr.saysDone(3)) << "\"3\" is not \"Done\"";
 }
 
 TEST(FlagLists, DefaultsAreAsTheGameStarts) {
-    MyVar v = newGameRecord();
+    GameRecord v = newGameRecord();
     EXPECT_EQ(v.ObjArr.size(), 121u);
     EXPECT_EQ(v.HitArr.size(), 121u);
     EXPECT_TRUE(isText(v.ObjArr.at(0), ""));
@@ -63,35 +63,35 @@ TEST(FlagLists, HotspotRemovalClosesTheGapAndNeverTouchesThePlaceholder) {
 }
 
 TEST(Record, ResetGivesDefaultsWithFreshLists) {
-    MyVar v;
+    GameRecord v;
     v.ObjArr.set(5, std::int64_t{0});
     v.array = {7, 5, 3};
     v.lastFrame = 8;
     v.monopen = true;
     FlagList before = v.ObjArr;
-    v.reset_fun();
-    EXPECT_FALSE(v.ObjArr.zero(5));
+    v.reset();
+    EXPECT_FALSE(v.ObjArr.isDone(5));
     EXPECT_TRUE(v.array.empty());
     EXPECT_EQ(v.lastFrame, 0);
     EXPECT_FALSE(v.monopen);
     v.ObjArr.set(6, std::int64_t{0});
-    EXPECT_FALSE(before.zero(6)) << "a list held from before the reset is not shared";
-    EXPECT_TRUE(before.zero(5));
+    EXPECT_FALSE(before.isDone(6)) << "a list held from before the reset is not shared";
+    EXPECT_TRUE(before.isDone(5));
 }
 
 TEST(Record, ResetBringsBackTheHotspotListsTheGameGave) {
-    MyVar v = newGameRecord();
+    GameRecord v = newGameRecord();
     const std::vector<FlagList> atStart = v.MArr;
     v.MArrN(8).removeFrom1(8);
     v.MArrN(1).removeFrom1(1);
-    v.reset_fun();
+    v.reset();
     EXPECT_EQ(v.MArr, atStart);
-    MyVar bare;
+    GameRecord bare;
     EXPECT_TRUE(bare.MArr.empty()) << "a record made without content has no room views";
 }
 
 TEST(Record, FieldTableNamesEverySavedField) {
-    MyVar v = newGameRecord();
+    GameRecord v = newGameRecord();
     std::vector<std::string> saved;
     for (auto& f : v.fields())
         if (f.saved) saved.push_back(f.name);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Debian package (cpack -G DEB in the build folder, into a scratch
+# folder): its control fields and dependencies, its files (all under /usr,
+# owned by root, the program stripped), and the game played through the
+# walkthrough from the package unpacked into a scratch root.
+#   package_test.sh BUILD SOURCE APP_ID desktop|headless
+set -euo pipefail
+build=$1 source=$2 id=$3 kind=$4
+scratch=$(mktemp -d /tmp/keyhole-package-XXXXXX)
+manifest=$build/install_manifest.txt
+# cpack's install rewrites the build's install_manifest.txt too: put back the one a real install left.
+[ -f "$manifest" ] && cp "$manifest" "$scratch/manifest.kept"
+cleanup() {
+  if [ -f "$scratch/manifest.kept" ]; then cp "$scratch/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+unset KEYHOLE_CONTENT KEYHOLE_SOUNDS KEYHOLE_SHARE
+command -v dpkg-deb >/dev/null || { echo "SKIPPED: dpkg-deb is not installed (not a Debian system)"; exit 0; }
+
+(cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
+debs=("$scratch"/out/*.deb)
+[ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
+deb=${debs[0]}
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(sed -n 's/^project(keyhole VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[ "$(field Package)" = keyhole ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+needed=(libc6 libsqlite3-0 fonts-dejavu-core)
+[ "$kind" = desktop ] && needed+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0)
+for p in "${needed[@]}"; do
+  grep -qE "(^|, )$p( \(|,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+# Every dependency is a package this system knows by that name.
+for p in $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends"); do
+  dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1 || fail "Depends names an unknown package $p"
+done
+
+# Files: under /usr only, owned by root, readable by all.
+dpkg-deb -c "$deb" >"$scratch/contents"
+awk '{print $6}' "$scratch/contents" | grep -v '^\./usr/' | grep -vx '\./' && fail "files outside /usr"
+awk '$2 != "root/root"' "$scratch/contents" | grep . && fail "files not owned by root"
+grep -E '^-rwxr-xr-x .* \./usr/bin/keyhole$' "$scratch/contents" >/dev/null || fail "no executable /usr/bin/keyhole"
+grep -E '^-' "$scratch/contents" | grep -vE '^-rw[x-]r-[x-]r-[x-] ' && fail "files not readable by all"
+for f in usr/share/keyhole/content/00_main.json usr/share/keyhole/hints/hints.html \
+         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+         "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/man/man6/keyhole.6.gz; do
+  grep -q " \./$f\$" "$scratch/contents" || fail "the package lacks /$f"
+done
+if [ "$kind" = desktop ]; then
+  grep -q " \./usr/share/keyhole/sounds/bgSound.wav\$" "$scratch/contents" || fail "the package lacks the sounds"
+  grep -q " \./usr/share/icons/hicolor/256x256/apps/$id.png\$" "$scratch/contents" || fail "the package lacks the icons"
+fi
+
+# Unpacked into a scratch root, the game plays through the walkthrough.
+dpkg-deb -x "$deb" "$scratch/root"
+if command -v readelf >/dev/null; then
+  readelf -S "$scratch/root/usr/bin/keyhole" | grep -q '\.debug_info' && fail "the packaged program is not stripped"
+fi
+(cd "$scratch" && "$scratch/root/usr/bin/keyhole" --headless --script "$source/tests/data/walkthrough.keyhole" \
+  --data-dir :memory: >/dev/null 2>"$scratch/err") || { cat "$scratch/err" >&2; fail "the packaged game does not play through"; }
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) kB; Depends: $depends"
