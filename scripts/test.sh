@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test (release build, the sanitizer build,
-# then the browser build: its module under node, its page in chromium, and
+# a short fuzzing run, then the browser build: its module under node, its page in chromium, and
 # its pictures against the window's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +32,10 @@ if [ "${KEYHOLE_SKIP_ASAN:-0}" != 1 ]; then
   [ "$failed" = 0 ] || { echo "tests failed under the sanitizers" >&2; exit 1; }
   echo "sanitizers: ${passed:-0} passed, 0 failed"
   unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+if [ "${KEYHOLE_SKIP_FUZZ:-0}" != 1 ]; then
+  # A short libFuzzer run of the save loader and the script parser (scripts/fuzz.sh runs them long).
+  scripts/fuzz.sh 15
 fi
 if [ "${KEYHOLE_SKIP_WEB:-0}" != 1 ]; then
   scripts/web_build.sh
