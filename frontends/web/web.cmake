@@ -7,8 +7,11 @@ set(KEYHOLE_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${KEYHOLE_HOST_HEADERS})
 file(CREATE_LINK ${KEYHOLE_NLOHMANN_INCLUDE}/nlohmann ${KEYHOLE_HOST_HEADERS}/nlohmann SYMBOLIC)
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The browser's own exception handling: emulated in JavaScript instead, every
+# call that may throw goes out and back through a wrapper, and starting the
+# game costs several times as long.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # The JavaScript optimiser of Debian's emscripten finds its parser there.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 

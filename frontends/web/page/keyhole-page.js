@@ -123,11 +123,16 @@
       worker.postMessage("take-over");
     };
     // A worker being installed (here, or found by the browser's own look) is offered once it has kept its version whole.
-    const track = (w) => { if (w) w.addEventListener("statechange", () => { if (w.state === "installed") offer(w); }); };
+    // It may have got there before this page started listening: look at once as well.
+    const track = (w) => {
+      if (!w) return;
+      if (w.state === "installed") offer(w);
+      w.addEventListener("statechange", () => { if (w.state === "installed") offer(w); });
+    };
     workers.register("service-worker.js").then((reg) => {
       offer(reg.waiting);
       track(reg.installing);
-      reg.addEventListener("updatefound", () => track(reg.installing));
+      reg.addEventListener("updatefound", () => track(reg.installing || reg.waiting));
       // Each start looks for a new version at once (the browser's own look may come much later).
       if (workers.controller && !reg.installing && !reg.waiting) reg.update().catch(() => {});  // offline: next time
     }, (e) => console.warn("keyhole: the game cannot be kept for playing offline: " + e.message));
