@@ -1,36 +1,14 @@
 // Counted items: one icon per item with the number of units held on its
 // label `gtxt`; the icon stays in the strip while at least one unit is held.
-#include <array>
 #include <string>
 
 #include "inventory/strip.h"
 
 #include "inventory/strip_parts.h"
 #include "shell/game.h"
+#include "state/counted_items.h"
 
 namespace kh {
-namespace {
-
-struct CountedItem {
-    std::int64_t id;
-    std::int64_t GameRecord::*counter;
-};
-
-constexpr std::array<CountedItem, 5> kCountedItems{{
-    {21, &GameRecord::BlackCount},
-    {22, &GameRecord::WhiteCount},
-    {39, &GameRecord::SilverCount},
-    {50, &GameRecord::ScrewCount},
-    {51, &GameRecord::CutCount},
-}};
-
-const CountedItem* countedItem(std::int64_t id) {
-    for (const auto& item : kCountedItems)
-        if (item.id == id) return &item;
-    return nullptr;
-}
-
-}  // namespace
 
 void Strip::refreshCount(std::int64_t id) {
     const CountedItem* item = countedItem(id);
@@ -49,7 +27,7 @@ void Strip::refreshCount(std::int64_t id) {
 }
 
 void Strip::refreshCounts() {
-    for (const auto& item : kCountedItems) refreshCount(item.id);
+    for (const auto& item : countedItems()) refreshCount(item.item);
 }
 
 }  // namespace kh

@@ -12,19 +12,6 @@
 
 namespace kh::puzzle {
 
-// The counted items of the strip, as the record keeps them.
-const CountedKind* countedKind(const std::string& word) {
-    static const CountedKind kinds[] = {
-        {"black", 21, &GameRecord::BlackArr, &GameRecord::BlackCount},     // onyx
-        {"white", 22, &GameRecord::WhiteArr, &GameRecord::WhiteCount},     // moonstone
-        {"silver", 39, &GameRecord::SilverArr, &GameRecord::SilverCount},  // silver nugget
-        {"cut", 51, &GameRecord::CutArr, &GameRecord::CutCount},           // cut crystal
-    };
-    for (const auto& k : kinds)
-        if (word == k.word) return &k;
-    return nullptr;
-}
-
 bool puzzleKind(const std::string& behaviour, Kind& kind) {
     static const std::pair<const char*, Kind> kinds[] = {
         {kDialLockKind, Kind::Dials},

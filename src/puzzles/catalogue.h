@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fixtures/fixture.h"
+#include "state/counted_items.h"
 
 namespace kh {
 class ContentLibrary;
@@ -63,16 +64,8 @@ struct SolveStep {
     int ifObjectTaken = 0;      // > 0: only when that object has been taken
 };
 
-// A counted item of the strip: its units lie in places (a flag list of the
-// record), the strip counts the units carried.
-struct CountedKind {
-    const char* word;               // "black", "white", "silver", "cut"
-    int item;
-    FlagList GameRecord::*places;
-    std::int64_t GameRecord::*counter;
-};
-// The counted kind called `word`, or nullptr.
-const CountedKind* countedKind(const std::string& word);
+// A counted item of the strip (state/counted_items.h).
+using CountedKind = CountedItem;
 
 // One object the solved puzzle hands out, on its child pt1 or pt2.
 struct Reward {

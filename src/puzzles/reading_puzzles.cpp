@@ -64,9 +64,9 @@ std::vector<Reward> rewardsOf(const Rules& r) {
             w.item = r.numberIn(*j, "object", where);
         } else {
             const CountedKind* kind = unit.size() > 4 && unit.compare(unit.size() - 4, 4, "Unit") == 0
-                                          ? countedKind(unit.substr(0, unit.size() - 4))
+                                          ? countedItemCalled(unit.substr(0, unit.size() - 4))
                                           : nullptr;
-            if (!kind) r.fail(where, "\"" + unit + "\" is no reward (object, blackUnit, whiteUnit, silverUnit, cutUnit)");
+            if (!kind) r.fail(where, "\"" + unit + "\" is no reward (object, blackUnit, whiteUnit, silverUnit, screwUnit, cutUnit)");
             w.kind = Reward::Counted;
             w.item = kind->item;
             w.place = {kind->places, r.numberIn(*j, unit, where)};
@@ -142,8 +142,8 @@ void readBoard(const ContentLibrary& content, const Rules& r, PuzzleRow& row) {
         SocketRow s;
         s.picture = r.textIn(*j, "picture", where);
         if (!r.placesChild(s.picture)) r.fail(where, "the class places no picture \"" + s.picture + "\"");
-        s.takes = countedKind(r.textIn(*j, "takes", where));
-        if (!s.takes) r.fail(where, "\"takes\" must be a counted stone: black, white, silver or cut");
+        s.takes = countedItemCalled(r.textIn(*j, "takes", where));
+        if (!s.takes) r.fail(where, "\"takes\" must be a counted item: black, white, silver, screw or cut");
         s.place = {s.takes->places, r.numberIn(*j, "place", where)};
         f.sockets.push_back(s);
     }
@@ -186,8 +186,8 @@ void readTryOrder(const Rules& r, PuzzleRow& row) {
     if (!order || !order->is_array() || order->empty())
         r.fail("tryOrder", "needs a list of the counted stones the board takes, in the order a click tries them");
     for (const auto& w : *order) {
-        const CountedKind* k = w.is_string() ? countedKind(w.get<std::string>()) : nullptr;
-        if (!k) r.fail("tryOrder", w.dump() + " is not a counted stone (black, white, silver, cut)");
+        const CountedKind* k = w.is_string() ? countedItemCalled(w.get<std::string>()) : nullptr;
+        if (!k) r.fail("tryOrder", w.dump() + " is not a counted item (black, white, silver, screw, cut)");
         const auto& s = row.board.sockets;
         if (std::none_of(s.begin(), s.end(), [k](const SocketRow& x) { return x.takes == k; }))
             r.fail("tryOrder", std::string(k->word) + " has no socket");

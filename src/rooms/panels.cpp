@@ -2,7 +2,7 @@
 // slides up beneath it with the closer. ZoomClicked says a panel is shown.
 #include "rooms/panels.h"
 
-#include "rooms/rule_fields.h"
+#include "shell/rule_reader.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -17,7 +17,7 @@ constexpr int kFirstPage = 3;  // 1 slides in, 2 is the neutral look
 }  // namespace
 
 int readOpenerPage(const ContentLibrary& content, const ClipClass& opener) {
-    rooms::RuleFields f = rooms::RuleFields::of(opener);
+    RuleReader f(opener);
     f.onlyThese({"page"});
     checkTapTarget(opener);
     int page = f.number("page");
@@ -32,7 +32,7 @@ int readOpenerPage(const ContentLibrary& content, const ClipClass& opener) {
 }
 
 void checkTapTarget(const ClipClass& cls) {
-    const std::string where = rooms::RuleFields::placeOf(cls);
+    const std::string where = RuleReader::placeOf(cls);
     bool tappable = false;
     for (const auto& c : cls.children) tappable = tappable || c.name == kTapTarget;
     if (!tappable) throw ContentError(where + ": no child \"" + kTapTarget + "\" to tap");

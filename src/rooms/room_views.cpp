@@ -10,19 +10,18 @@
 #include <algorithm>
 #include <map>
 
-#include "rooms/rule_fields.h"
+#include "shell/rule_reader.h"
 
 namespace kh {
 namespace {
 
-using rooms::RuleFields;
 
 bool placesOnFrame1(const ClipClass& cls, const std::string& child) {
     return std::any_of(cls.children.begin(), cls.children.end(),
                        [&](const ChildDef& c) { return c.name == child && c.existsOn(1); });
 }
 
-int listNumber(const RuleFields& f) {
+int listNumber(const RuleReader& f) {
     const std::string list = f.text("list");
     const std::string digits = list.rfind("MArr", 0) == 0 ? list.substr(4) : "";
     bool wellFormed = !digits.empty() && digits.size() < 5 && digits[0] != '0' &&
@@ -31,21 +30,21 @@ int listNumber(const RuleFields& f) {
     return std::stoi(digits);
 }
 
-std::vector<int> checkedIds(const RuleFields& f, const std::string& key, const char* what) {
+std::vector<int> checkedIds(const RuleReader& f, const std::string& key, const char* what) {
     std::vector<int> ids = f.numbers(key);
     for (int id : ids)
         if (id < 1) f.fail(key, "names " + std::to_string(id) + ", not " + what + " (they count from 1)");
     return ids;
 }
 
-RetireRule readRetireRule(const RuleFields& f, int hotspots) {
+RetireRule readRetireRule(const RuleReader& f, int hotspots) {
     f.onlyThese({"hotspot", "when", "note"});
     RetireRule r;
     r.hotspot = f.number("hotspot");
     if (r.hotspot < 1 || r.hotspot > hotspots)
         f.fail("hotspot", std::to_string(r.hotspot) + " is not one of the view's hotspots 1.." +
                               std::to_string(hotspots));
-    RuleFields when = f.object("when");
+    RuleReader when = f.object("when");
     when.onlyThese({"objectsTaken", "puzzlesSolved", "blackCleared", "whiteCleared"});
     r.objectsTaken = checkedIds(when, "objectsTaken", "an object");
     r.puzzlesDone = checkedIds(when, "puzzlesSolved", "a puzzle");
@@ -59,7 +58,7 @@ RetireRule readRetireRule(const RuleFields& f, int hotspots) {
 }  // namespace
 
 RoomViewRow readRoomView(const ClipClass& cls) {
-    RuleFields f = RuleFields::of(cls);
+    RuleReader f = RuleReader(cls);
     f.onlyThese({"list", "hotspots", "inPlayAtStart", "nested", "hidesDownArrow", "clearsOnlyOnMatch", "retire"});
     RoomViewRow row;
     row.className = cls.name;
@@ -88,7 +87,7 @@ RoomViewRow readRoomView(const ClipClass& cls) {
     row.nested = f.yes("nested");
     row.hidesDownArrow = f.yes("hidesDownArrow");
     row.clearsOnlyOnMatch = f.yes("clearsOnlyOnMatch");
-    for (const RuleFields& r : f.objects("retire")) row.rules.push_back(readRetireRule(r, row.hotspots));
+    for (const RuleReader& r : f.objectsIfAny("retire")) row.rules.push_back(readRetireRule(r, row.hotspots));
     return row;
 }
 
@@ -100,7 +99,7 @@ RoomViewCatalogue::RoomViewCatalogue(const ContentLibrary& content) {
         RoomViewRow row = readRoomView(cls);
         auto [it, fresh] = byList.emplace(row.number, &cls);
         if (!fresh)
-            throw ContentError(rooms::RuleFields::placeOf(cls) + ": \"list\" MArr" + std::to_string(row.number) +
+            throw ContentError(RuleReader::placeOf(cls) + ": \"list\": MArr" + std::to_string(row.number) +
                                " is already the list of " + it->second->name + " (" + it->second->source + ")");
         rows.push_back(std::move(row));
     }
@@ -108,7 +107,7 @@ RoomViewCatalogue::RoomViewCatalogue(const ContentLibrary& content) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         int expected = static_cast<int>(i) + 1;
         if (rows[i].number != expected)
-            throw ContentError(rooms::RuleFields::placeOf(*byList.at(rows[i].number)) + ": \"list\" MArr" +
+            throw ContentError(RuleReader::placeOf(*byList.at(rows[i].number)) + ": \"list\": MArr" +
                                std::to_string(rows[i].number) + ", but no room view has the list MArr" +
                                std::to_string(expected) + " (the lists run MArr1..MArrN without a gap)");
     }

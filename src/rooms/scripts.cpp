@@ -6,7 +6,7 @@
 
 #include "rooms/panels.h"
 #include "rooms/room_views.h"
-#include "rooms/rule_fields.h"
+#include "shell/rule_reader.h"
 #include "rooms/wall_graph.h"
 #include "shell/game.h"
 
@@ -14,14 +14,14 @@ namespace kh {
 namespace {
 
 void takesNoRules(const ClipClass& cls) {
-    if (cls.rules) throw ContentError(rooms::RuleFields::placeOf(cls) + ": takes no \"rules\"");
+    if (cls.rules) throw ContentError(RuleReader::placeOf(cls) + ": takes no \"rules\"");
 }
 
 void needsChildren(const ClipClass& cls, std::initializer_list<const char*> names) {
     for (const char* n : names) {
         bool found = false;
         for (const auto& c : cls.children) found = found || c.name == n;
-        if (!found) throw ContentError(rooms::RuleFields::placeOf(cls) + ": no child \"" + n + "\"");
+        if (!found) throw ContentError(RuleReader::placeOf(cls) + ": no child \"" + n + "\"");
     }
 }
 

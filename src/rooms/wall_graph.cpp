@@ -1,6 +1,6 @@
 #include "rooms/wall_graph.h"
 
-#include "rooms/rule_fields.h"
+#include "shell/rule_reader.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -16,7 +16,7 @@ WallGraph::WallGraph(const ContentLibrary& content) {
         std::string at = where + "[" + std::to_string(i) + "]";
         if (entry.is_object() && entry.contains("wall") && entry["wall"].is_string())
             at = where + ": wall " + entry["wall"].get<std::string>();
-        rooms::RuleFields f(at, entry);
+        RuleReader f(at, entry);
         f.onlyThese({"wall", "right", "left", "down", "writesZoomCount", "recordsFrame", "runsSetup", "startWall"});
         auto frameOf = [&](const char* key, const std::string& label) {
             int frame = top.frameOfLabel(label);
@@ -27,9 +27,9 @@ WallGraph::WallGraph(const ContentLibrary& content) {
         row.label = f.text("wall");
         row.frame = frameOf("wall", row.label);
         if (atFrame(row.frame)) f.fail("wall", "is given twice");
-        row.right = f.text("right", std::nullopt);
-        row.left = f.text("left", std::nullopt);
-        row.down = f.text("down", std::nullopt);
+        row.right = f.maybeText("right");
+        row.left = f.maybeText("left");
+        row.down = f.maybeText("down");
         if (row.right) frameOf("right", *row.right);
         if (row.left) frameOf("left", *row.left);
         if (row.down) frameOf("down", *row.down);

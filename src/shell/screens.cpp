@@ -15,9 +15,8 @@ void Screens::enterTopFrame(Clip& topClip, int frame) {
         case 2: showPlayPage(); break;
         case 3: showInstructions(); break;
         case 15: game_.endOfGame.showFinalPage(); break;
-        default:
-            if (frame >= 4 && frame <= 13) game_.walls.enterWall(frame);
-            break;  // frame 14 has no entry action
+        // The walls rules say which frames are walls; any other frame has no entry action.
+        default: game_.walls.enterWall(frame); break;
     }
     (void)topClip;
 }
