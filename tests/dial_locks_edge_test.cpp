@@ -399,7 +399,7 @@ TEST(GripBox, ADialMissingFromTheContentIsReportedWhenTheGameIsBuilt) {
         FAIL() << "a lock that could never open was accepted";
     } catch (const ContentError& e) {
         const std::string err = e.what();
-        EXPECT_NE(err.find("61_dial_locks.json: class Symbol4copy24_628 (dial lock): answer: 3 positions for 2 dials"),
+        EXPECT_NE(err.find("61_dial_locks.json: class Symbol4copy24_628 (dial lock): \"answer\": 3 positions for 2 dials"),
                   std::string::npos)
             << err;
     }

@@ -39,23 +39,23 @@ std::vector<RuleFault> ruleFaults() {
         return [change](ContentLibrary& l) { changeRules(l, "Symbol4copy24_628", change); };
     };
     return {
-        {"missingAnswer", grip([](json& r) { r.erase("answer"); }), kGripBox + "no \"answer\""},
+        {"missingAnswer", grip([](json& r) { r.erase("answer"); }), kGripBox + "\"answer\": missing"},
         {"answerTooLong", grip([](json& r) { r["answer"] = {10, 7, 5, 1}; }),
-         kGripBox + "answer: 4 positions for 3 dials (d1 .. d3): one position per dial"},
-        {"answerTooShort", grip([](json& r) { r["answer"] = {10, 7}; }), kGripBox + "answer: 2 positions for 3 dials"},
+         kGripBox + "\"answer\": 4 positions for 3 dials (d1 .. d3): one position per dial"},
+        {"answerTooShort", grip([](json& r) { r["answer"] = {10, 7}; }), kGripBox + "\"answer\": 2 positions for 3 dials"},
         {"answerBeyondTheDial", grip([](json& r) { r["answer"] = {10, 7, 11}; }),
-         kGripBox + "answer: position 11 for d3, which has 10 (class DialNumber)"},
+         kGripBox + "\"answer\": position 11 for d3, which has 10 (class DialNumber)"},
         {"unknownFlagKind", grip([](json& r) { r["needs"] = {{{"unlocked", 10}}}; }),
-         kGripBox + "needs 1: \"unlocked\" is no flag list"},
+         kGripBox + "\"needs[1]\": a flag of unknown list \"unlocked\""},
         {"rewardChildMissing", grip([](json& r) { r["rewards"] = {{{"object", 18}, {"on", "pt9"}}}; }),
-         kGripBox + "rewards 1: the class places no child \"pt9\" to hand it out on"},
+         kGripBox + "\"rewards[1].on\": the class places no part \"pt9\""},
         {"unknownReward", grip([](json& r) { r["rewards"] = {{{"goldUnit", 1}, {"on", "pt1"}}}; }),
-         kGripBox + "rewards 1: \"goldUnit\" is no reward"},
-        {"unknownStep", grip([](json& r) { r["onSolving"] = {{{"remove", 3}}}; }), kGripBox + "onSolving 1: a step is"},
-        {"misspeltRule", grip([](json& r) { r["answr"] = {1, 2, 3}; }), kGripBox + "unknown rule \"answr\""},
+         kGripBox + "\"rewards[1].goldUnit\": \"goldUnit\" is no reward"},
+        {"unknownStep", grip([](json& r) { r["onSolving"] = {{{"remove", 3}}}; }), kGripBox + "\"onSolving[1]\": a step is"},
+        {"misspeltRule", grip([](json& r) { r["answr"] = {1, 2, 3}; }), kGripBox + "\"answr\": unknown field"},
         {"unknownPlacement", grip([](json& r) { r["placement"] = "on the wall"; }),
-         kGripBox + "placement: \"on the wall\" is not one of"},
-        {"frameBeyondTheClass", grip([](json& r) { r["lastFrame"] = 9; }), kGripBox + "lastFrame: frame 9 of a class of 4"},
+         kGripBox + "\"placement\": \"on the wall\" is none of"},
+        {"frameBeyondTheClass", grip([](json& r) { r["lastFrame"] = 9; }), kGripBox + "\"lastFrame\": frame 9 is not a frame of the class (1..4)"},
         {"unknownBehaviour",
          [](ContentLibrary& l) {
              ClipClass c = l.get("Symbol4copy24_628");
@@ -65,23 +65,23 @@ std::vector<RuleFault> ruleFaults() {
          "61_dial_locks.json: class Symbol4copy24_628: no behaviour called \"dial lok\" in the game"},
         {"puzzleNumberTwice",
          [](ContentLibrary& l) { changeRules(l, "Symbol92_780", [](json& r) { r["puzzle"] = 7; }); },
-         "62_strong_room_boxes.json: class Symbol92_780 (dial lock): puzzle: 7 is given twice (also by class "
+         "62_strong_room_boxes.json: class Symbol92_780 (dial lock): \"puzzle\": 7 is given twice (also by class "
          "Symbol85_772)"},
         {"puzzleNumberLeftOut",
          [](ContentLibrary& l) { changeRules(l, "Symbol4copy51_463", [](json& r) { r["puzzle"] = 18; }); },
-         "61_dial_locks.json: class Symbol4copy51_463 (dial lock): puzzle: 18 leaves out puzzle 17"},
+         "61_dial_locks.json: class Symbol4copy51_463 (dial lock): \"puzzle\": 18 leaves out puzzle 17"},
         {"runOffTheButtons",
          [](ContentLibrary& l) { changeRules(l, "Symbol4copy7_102", [](json& r) { r["run"] = {4, 2, 3, 5}; }); },
-         "64_press_locks.json: class Symbol4copy7_102 (press lock): run: button 5 is not one of m1 .. m4"},
+         "64_press_locks.json: class Symbol4copy7_102 (press lock): \"run\": button 5 is not one of m1 .. m4"},
         {"tileSwapsOneWay",
          [](ContentLibrary& l) {
              changeRules(l, "Symbol4copy6_912", [](json& r) { r["tiles"][0]["swapsWith"] = {2, 3, 5}; });
          },
-         "65_sorting_board.json: class Symbol4copy6_912 (sorting board): tiles 1: swaps with tile 5, which does not "
-         "swap with it"},
+         "65_sorting_board.json: class Symbol4copy6_912 (sorting board): \"tiles[1].swapsWith\": swaps with tile 5, "
+         "which does not swap with it"},
         {"mirrorOfNoPuzzle",
          [](ContentLibrary& l) { changeRules(l, "IronChestMirror", [](json& r) { r["mirrors"] = 30; }); },
-         "62_strong_room_boxes.json: class IronChestMirror (puzzle mirror): mirrors: puzzle 30 is not one of the "
+         "62_strong_room_boxes.json: class IronChestMirror (puzzle mirror): \"mirrors\": puzzle 30 is not one of the "
          "puzzles 1 to 17"},
     };
 }

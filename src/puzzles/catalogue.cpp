@@ -65,15 +65,15 @@ PuzzleCatalogue::PuzzleCatalogue(const ContentLibrary& content) {
         if (r.number == expected) continue;
         const ClipClass& cls = content.get(r.className);
         if (i > 0 && rows_[i - 1].number == r.number)
-            ruleError(cls, "puzzle: " + std::to_string(r.number) + " is given twice (also by class " +
+            ruleError(cls, "\"puzzle\": " + std::to_string(r.number) + " is given twice (also by class " +
                                rows_[i - 1].className + ")");
-        ruleError(cls, "puzzle: " + std::to_string(r.number) + " leaves out puzzle " + std::to_string(expected) +
+        ruleError(cls, "\"puzzle\": " + std::to_string(r.number) + " leaves out puzzle " + std::to_string(expected) +
                            "; the puzzles are numbered 1 to " + std::to_string(rows_.size()));
     }
     for (const PuzzleRow& r : rows_)
         for (const SolveStep& s : r.onSolving)
             if (s.ifPuzzleSolved > static_cast<int>(rows_.size()))
-                ruleError(content.get(r.className), "onSolving: ifSolved " + std::to_string(s.ifPuzzleSolved) +
+                ruleError(content.get(r.className), "\"onSolving\": ifSolved " + std::to_string(s.ifPuzzleSolved) +
                                                         " is no puzzle of the house");
 }
 

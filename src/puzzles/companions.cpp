@@ -3,8 +3,8 @@
 #include <string>
 
 #include "puzzles/kinds.h"
-#include "puzzles/reading_rules.h"
 #include "shell/game.h"
+#include "shell/rule_reader.h"
 
 namespace kh::puzzle {
 
@@ -18,49 +18,43 @@ const PuzzleRow& namedPuzzle(const PuzzleCatalogue& puzzles, const ClipClass& cl
     try {
         return puzzles.number(p);
     } catch (const std::out_of_range& e) {
-        ruleError(cls, std::string(key) + ": " + e.what());
+        ruleError(cls, "\"" + std::string(key) + "\": " + e.what());
     }
 }
 }  // namespace
 
 ArmingPanelRow readArmingPanel(const ClipClass& cls) {
-    Rules r(cls);
-    ArmingPanelRow row{r.number("switches"), r.number("arms")};
-    for (int i = 1; i <= row.switches; ++i)
-        if (!r.placesChild("m" + std::to_string(i))) r.fail("switches", "the class places no switch m" + std::to_string(i));
+    RuleReader r(cls);
+    ArmingPanelRow row{r.positive("switches"), r.positive("arms")};
+    for (int i = 1; i <= row.switches; ++i) r.needPart("switches", "m" + std::to_string(i));
     r.finish();
     return row;
 }
 
 DrawerRow readDrawer(const ClipClass& cls) {
-    Rules r(cls);
+    RuleReader r(cls);
     DrawerRow row;
-    const nlohmann::json* seen = r.raw("clueSeen");
-    const nlohmann::json* opened = r.raw("opened");
-    if (!seen || !opened) r.fail(seen ? "opened" : "clueSeen", "missing: a flag like {\"opened\": 5}");
-    row.clueSeen = r.flag(*seen, "clueSeen");
-    row.opened = r.flag(*opened, "opened");
+    row.clueSeen = r.flag("clueSeen");
+    row.opened = r.flag("opened");
     const auto blocked = r.numbers("inputBlocked");
-    if (blocked.size() != 2 || blocked[0] > blocked[1]) r.fail("inputBlocked", "needs [from, to], two frames");
+    if (blocked.size() != 2 || blocked[0] < 1 || blocked[0] > blocked[1])
+        r.fail("inputBlocked", "needs [from, to], two frames");
     row.blockFrom = blocked[0];
     row.blockTo = blocked[1];
     row.openFrame = r.frame("openFrame");
     if (row.blockTo > cls.frames) r.fail("inputBlocked", "frame " + std::to_string(row.blockTo) + " is not one of the class's");
-    const nlohmann::json* reward = r.object("reward");
-    if (!reward) r.fail("reward", "missing: {\"object\": k, \"on\": child}");
-    r.onlyKeys(*reward, "reward", {"object", "on"});
-    row.item = r.numberIn(*reward, "object", "reward");
-    row.child = r.textIn(*reward, "on", "reward");
-    if (!r.placesChild(row.child)) r.fail("reward", "the class places no child \"" + row.child + "\"");
-    row.retireWhenTaken = r.number("retireWhenTaken");
-    row.ifSolved = r.number("ifSolved");
+    const RuleReader reward = r.object("reward");
+    row.item = reward.item("object");
+    row.child = reward.part("on");
+    row.retireWhenTaken = r.positive("retireWhenTaken");
+    row.ifSolved = r.positive("ifSolved");
     r.finish();
     return row;
 }
 
 MirrorRow readMirror(const ClipClass& cls) {
-    Rules r(cls);
-    MirrorRow row{r.number("mirrors"), r.frame("openFrame")};
+    RuleReader r(cls);
+    MirrorRow row{r.positive("mirrors"), r.frame("openFrame")};
     r.finish();
     return row;
 }
