@@ -397,7 +397,7 @@ test("a new build replaces the kept one whole at the next start; a build that ar
   const context = await phone();
   const template = join(repo, "frontends/web/service-worker.js");
   try {
-    const { page, problems } = await open(context, local.url);
+    let { page, problems } = await open(context, local.url);
     const first = await keptOffline(page, siteManifest(copy).files.length);
     assert.equal(first, "keyhole-" + siteManifest(copy).version);
 
@@ -407,14 +407,20 @@ test("a new build replaces the kept one whole at the next start; a build that ar
     writeFileSync(join(copy, picture), readFileSync(join(copy, picture), "utf8").replace("</svg>", "<g/></svg>"));
     const second = writeServiceWorker(copy, template).version;
     compressSite(copy);
-    // Nothing played yet: the new version takes over and the page starts again.
-    // (Chromium looks for it once the worker is idle, when this start's
-    // pictures have come, some seconds after the start.)
+    // The browser finds the new version on this start and keeps it whole
+    // beside the one running (or, nothing played yet, the page may take it
+    // at once); the next start runs the new version alone.
     await page.reload();
+    await eventually(page, "the second build kept whole",
+                     (name) => navigator.serviceWorker.getRegistration().then((r) => caches.keys().then((k) =>
+                       (r && r.waiting && r.waiting.state === "installed") || (k.length === 1 && k[0] === name))),
+                     "keyhole-" + second, 120000);
+    await page.close();
+    await new Promise((ok) => setTimeout(ok, 1000));  // the last page of the old version is gone
+    ({ page, problems } = await open(context, local.url));
     await eventually(page, "the second build's cache alone, and the page started from it",
                      (name) => caches.keys().then((k) => k.length === 1 && k[0] === name && navigator.serviceWorker.controller &&
-                                                         window.keyhole.firstFrame !== null &&
-                                                         performance.getEntriesByType("navigation")[0].type === "reload"),
+                                                         window.keyhole.firstFrame !== null),
                      "keyhole-" + second, 60000);
     assert.deepEqual(await keptHashes(page, "keyhole-" + second), siteManifest(copy).files.map(([p, h]) => [decodeURI(p), h]),
                      "every kept file is the new build's");

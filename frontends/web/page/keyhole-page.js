@@ -133,6 +133,13 @@
       offer(reg.waiting);
       track(reg.installing);
       reg.addEventListener("updatefound", () => track(reg.installing || reg.waiting));
+      // Events between the worker and the page can pass unseen on a busy
+      // machine: until something is played, look for a waiting version now
+      // and then as well.
+      const look = setInterval(() => {
+        if (played || takingOver) clearInterval(look);
+        else offer(reg.waiting);
+      }, 1000);
       // Each start looks for a new version at once (the browser's own look may come much later).
       if (workers.controller && !reg.installing && !reg.waiting) reg.update().catch(() => {});  // offline: next time
     }, (e) => console.warn("keyhole: the game cannot be kept for playing offline: " + e.message));
