@@ -6,18 +6,7 @@
 #   install_test.sh BUILD SOURCE APP_ID desktop|headless
 set -euo pipefail
 build=$1 source=$2 id=$3 kind=$4
-scratch=$(mktemp -d /tmp/keyhole-install-XXXXXX)
-manifest=$build/install_manifest.txt
-# cmake --install rewrites the build's install_manifest.txt: the one a real
-# install left there (for uninstalling it) is put back afterwards.
-[ -f "$manifest" ] && cp "$manifest" "$scratch/manifest.kept"
-cleanup() {
-  if [ -f "$scratch/manifest.kept" ]; then cp "$scratch/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-unset KEYHOLE_CONTENT KEYHOLE_SOUNDS KEYHOLE_SHARE
+. "$(dirname "$0")/scratch.sh" "$build" install
 
 first=$scratch/first
 cmake --install "$build" --prefix "$first" >/dev/null

@@ -6,17 +6,7 @@
 #   package_test.sh BUILD SOURCE APP_ID desktop|headless
 set -euo pipefail
 build=$1 source=$2 id=$3 kind=$4
-scratch=$(mktemp -d /tmp/keyhole-package-XXXXXX)
-manifest=$build/install_manifest.txt
-# cpack's install rewrites the build's install_manifest.txt too: put back the one a real install left.
-[ -f "$manifest" ] && cp "$manifest" "$scratch/manifest.kept"
-cleanup() {
-  if [ -f "$scratch/manifest.kept" ]; then cp "$scratch/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-unset KEYHOLE_CONTENT KEYHOLE_SOUNDS KEYHOLE_SHARE
+. "$(dirname "$0")/scratch.sh" "$build" package
 command -v dpkg-deb >/dev/null || { echo "SKIPPED: dpkg-deb is not installed (not a Debian system)"; exit 0; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
