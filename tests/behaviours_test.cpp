@@ -70,7 +70,7 @@ TEST(Behaviours, AClassGivenTwoScriptsIsAContentError) {
     EXPECT_THROW(h.game->scene.registerScript(top, [] { return std::make_unique<FrameScript>([](Clip&, int) {}); }),
                  ContentError);
     try {
-        h.game->registerScript(top, [](Clip&, int) {});
+        h.game->scene.registerScript(top, [] { return std::make_unique<FrameScript>([](Clip&, int) {}); });
         ADD_FAILURE() << "a second script for " << top << " was taken";
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find(top), std::string::npos) << e.what();

@@ -68,8 +68,4 @@ void Game::defineBehaviour(const std::string& kind, FrameScript::Fn fn) {
     });
 }
 
-void Game::registerScript(const std::string& className, FrameScript::Fn fn) {
-    scene.registerScript(className, [fn] { return std::make_unique<FrameScript>(fn); });
-}
-
 }  // namespace kh

@@ -105,8 +105,6 @@ public:
 
     bool isAndroid() const { return services.host.operatingSystem() == "android"; }
 
-    void registerScript(const std::string& className, FrameScript::Fn fn);
-
     // The kinds of thing the content's classes can name; bound to the
     // content's classes at the end of the constructor.
     Behaviours behaviours;
@@ -120,16 +118,6 @@ public:
             auto row = std::make_shared<const decltype(parse(cls))>(parse(cls));
             return [&game, row] { return std::make_unique<Behaviour>(game, *row); };
         });
-    }
-
-    // One script class for every row of a table: each row names its clip class
-    // and the behaviour is built with that row.
-    template <class Behaviour, class Rows>
-    void registerRows(const Rows& rows) {
-        for (const auto& row : rows) {
-            const auto* r = &row;
-            scene.registerScript(row.className, [this, r] { return std::make_unique<Behaviour>(*this, *r); });
-        }
     }
 
     Services services;
