@@ -8,10 +8,13 @@
 
 namespace kh {
 
+const WallGraph& Walls::graph() {
+    if (!graph_) graph_.emplace(game().scene.content());
+    return *graph_;
+}
+
 void Walls::enterWall(int frame) {
-    // Read again at each entry: a few rows, checked when the game was built.
-    const WallGraph walls(game().scene.content());
-    const WallRow* row = walls.atFrame(frame);
+    const WallRow* row = graph().atFrame(frame);
     if (!row) return;
     top().stop();
     if (row->startWall) {
