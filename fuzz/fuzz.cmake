@@ -1,7 +1,7 @@
-# libFuzzer targets (clang only; scripts/fuzz.sh configures the build): the
+# libFuzzer targets (clang only; the asan preset builds them): the
 # save loader and the script parser, each with its corpus in tests/data/fuzz/.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  message(FATAL_ERROR "the fuzz targets need clang (scripts/fuzz.sh sets it)")
+  message(FATAL_ERROR "the fuzz targets need clang (the asan preset sets it)")
 endif()
 add_executable(keyhole_fuzz_save fuzz/save_fuzz.cpp)
 target_link_libraries(keyhole_fuzz_save PRIVATE keyhole_core)

@@ -296,7 +296,8 @@ TEST(NoWordsOfOurs, NoTextOfAnyClassIsOurs) {
         if (fault.empty()) fault = itemNumberFault(words, cls.name, frame);
         if (!fault.empty()) found["\"" + words + "\" (" + fault + ") in " + cls.name].push_back(where);
     };
-    for (auto& [name, cls] : lib.classes()) {
+    for (auto& entry : lib.classes()) {
+        const ClipClass& cls = entry.second;  // a plain reference: the lambda below captures it
         for (auto& layer : cls.art)
             for (auto& shape : layer.shapes)
                 if (shape.kind == Shape::Kind::Text)

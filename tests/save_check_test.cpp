@@ -32,7 +32,9 @@ Saved gameSave(const std::string& name) {
     std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/fuzz/save/" + name + ".json");
     json j = json::parse(in);
     Saved s;
-    for (auto& [k, v] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string& k = item.key();  // plain names: the visitor below captures them
+        const auto& v = item.value();
         if (v.is_array()) {
             ScalarList l;
             for (auto& e : v) l.push_back(scalarOf(e));
