@@ -57,6 +57,7 @@ class Screen:
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x = x
+        self.name = display
         self.dpy = x.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError(f"cannot open the X display {display}")
