@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -76,6 +77,10 @@ double lastDumpGameSeconds(const std::string& out) {
     return dump["time_ms"].get<double>() / 1000.0;
 }
 
+// With --benchmark_repetitions, the least and the most beside the median.
+double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 void BM_WalkthroughProcess(benchmark::State& state) {
     const std::string script = std::string(KEYHOLE_BENCH_DATA) + "/walkthrough.keyhole";
     double gameSeconds = 0;
@@ -96,6 +101,10 @@ void BM_WalkthroughProcess(benchmark::State& state) {
     // The bench script divides it by the run's time.
     state.counters["game_time_s"] = gameSeconds;
 }
-BENCHMARK(BM_WalkthroughProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkthroughProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fewest)
+    ->ComputeStatistics("max", most);
 
 }  // namespace

@@ -250,18 +250,19 @@ def google_rows(table, found):
                 table.missing(label, f"<= {limit:g}x first tenth", "no figures")
                 return
             ratio = last["median"] / first["median"] if first["median"] else None
-            shown = last if unit == "kB" else {k: v * 1e-6 if k != "n" else v for k, v in last.items()}
-            first_shown = fmt_kb(first["median"]) if unit == "kB" else fmt_time(first["median"] * 1e-6)
+            scale = 1 if unit == "kB" else 1e-6  # the save's counters are in microseconds
+            shown = {k: v * scale if k != "n" else v for k, v in last.items()}
+            first_shown = fmt_kb(first["median"]) if unit == "kB" else fmt_time(first["median"] * scale)
             table.add(label, shown, unit, f"<= {limit:g}x first tenth", ratio, ratio is not None and ratio <= limit,
                       note=f"last tenth of the hour shown; first tenth {first_shown} (median of runs)",
-                      first=first["median"], last=last["median"])
+                      first_tenth=first["median"] * scale, last_tenth=last["median"] * scale)
 
         growth("hour of play: memory (RSS)", "rss_first_decile_kB", "rss_last_decile_kB", "kB", HOUR_MEMORY_GROWTH)
         growth("hour of play: heap in use", "heap_first_decile_kB", "heap_last_decile_kB", "kB", HOUR_MEMORY_GROWTH)
         growth("hour of play: save cost", "save_first_decile_us", "save_last_decile_us", "s", HOUR_SAVE_GROWTH)
         blocks = {}
         for k, v in c.items():
-            m = re.match(r"(rss_kB|save_us)_to_(\d+)min", k)
+            m = re.match(r"(rss_kB|heap_kB|save_us)_to_(\d+)min", k)
             if m:
                 blocks.setdefault(int(m.group(2)), {})[m.group(1)] = statistics.median(v)
         table.rows[-1]["per_10_min"] = [dict(minute=k, **blocks[k]) for k in sorted(blocks)]
@@ -355,7 +356,7 @@ def window_rows(table, screen, keyhole, runs, hold_s, warm):
                       status=None if theirs else "no ScummVM figure to compare")
         if "ScummVM" in figures:
             table.add(f"window under Xvfb: {label}, ScummVM launcher", figures["ScummVM"], unit)
-    table.rows[-1]["note"] = (f"{runs} runs each, turn about, each held {hold_s:g} s after its first frame, then "
+    table.rows[-1]["note"] = (f"{runs} run{'s' if runs != 1 else ''} each, turn about, each held {hold_s:g} s after its first frame, then "
                               f"ended; first frame seen on the X server ({screen.method} read-back, more than two "
                               "colours on the screen); peak = max(wait4 ru_maxrss, sum of VmHWM over the tree)")
 
@@ -436,9 +437,9 @@ def main():
                                                      name_filter)
                     found.update(got)
                     context = context or ctx
-            google_rows(table, found)
         else:
-            table.missing("keyhole_bench (every Google Benchmark)", why="not built")
+            found = {}  # every row of keyhole_bench's says "not built"
+        google_rows(table, found)
         print("running the window sessions under Xvfb", flush=True)
         window_rows(table, screen, os.path.join(build, "keyhole"), window_runs, hold_s, warm=not a.quick)
         web_rows(table, web_runs)

@@ -173,6 +173,10 @@ private:
     std::int64_t played_ = 0;
 };
 
+// With --benchmark_repetitions, the least and the most beside the median.
+double fewest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 void BM_HourSessionMemoryAndSaves(benchmark::State& state) {
     fs::path dir = fs::temp_directory_path() / ("keyhole-bench-hour-" + std::to_string(::getpid()));
     std::uint64_t seed = 1;
@@ -190,6 +194,7 @@ void BM_HourSessionMemoryAndSaves(benchmark::State& state) {
         for (std::int64_t b = 0; b < kHourMs / kBlockMs; ++b) {
             std::string minute = std::to_string((b + 1) * 10);
             state.counters["rss_kB_to_" + minute + "min"] = medianIn(hour.rss, b * kBlockMs, (b + 1) * kBlockMs);
+            state.counters["heap_kB_to_" + minute + "min"] = medianIn(hour.heap, b * kBlockMs, (b + 1) * kBlockMs);
             state.counters["save_us_to_" + minute + "min"] = medianIn(hour.saveUs, b * kBlockMs, (b + 1) * kBlockMs);
         }
         state.counters["saves"] = static_cast<double>(hour.saveUs.size());
@@ -199,6 +204,10 @@ void BM_HourSessionMemoryAndSaves(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_HourSessionMemoryAndSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HourSessionMemoryAndSaves)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ComputeStatistics("min", fewest)
+    ->ComputeStatistics("max", most);
 
 }  // namespace
