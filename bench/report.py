@@ -96,6 +96,8 @@ class Table:
                 return "-"
             if row["unit"] == "s":
                 return fmt_time(v)
+            if row["unit"] == "x":
+                return f"{v:.3g}x"
             return fmt_kb(v)
         head = ("benchmark", "min", "median", "max", "goal", "ratio", "")
         lines = [head]
@@ -238,7 +240,7 @@ def google_rows(table, found):
     # An hour of play: the last tenth against the first.
     n = pick(found, "hour")
     if not n or found[n]["error"]:
-        for label in ("hour of play: memory (RSS)", "hour of play: save cost"):
+        for label in ("hour of play: memory (RSS)", "hour of play: heap in use", "hour of play: save per flush"):
             table.missing(label, "no growth", "error: " + found[n]["error"] if n else "not built")
     else:
         used.add(n)
@@ -247,19 +249,28 @@ def google_rows(table, found):
         def growth(label, first_key, last_key, unit, limit):
             first, last = stats(c.get(first_key, [])), stats(c.get(last_key, []))
             if not first or not last:
-                table.missing(label, f"<= {limit:g}x first tenth", "no figures")
+                table.missing(label, "" if limit is None else f"<= {limit:g}x first tenth", "no figures")
                 return
             ratio = last["median"] / first["median"] if first["median"] else None
-            scale = 1 if unit == "kB" else 1e-6  # the save's counters are in microseconds
+            scale = 1e-6 if unit == "s" else 1  # the save's counters are in microseconds
             shown = {k: v * scale if k != "n" else v for k, v in last.items()}
-            first_shown = fmt_kb(first["median"]) if unit == "kB" else fmt_time(first["median"] * scale)
-            table.add(label, shown, unit, f"<= {limit:g}x first tenth", ratio, ratio is not None and ratio <= limit,
+            first_shown = {"kB": fmt_kb, "s": fmt_time}.get(unit, lambda v: f"{v:.3g}x")(first["median"] * scale)
+            goal = "" if limit is None else f"<= {limit:g}x first tenth"
+            met = None if limit is None else ratio is not None and ratio <= limit
+            table.add(label, shown, unit, goal, ratio, met,
                       note=f"last tenth of the hour shown; first tenth {first_shown} (median of runs)",
                       first_tenth=first["median"] * scale, last_tenth=last["median"] * scale)
 
         growth("hour of play: memory (RSS)", "rss_first_decile_kB", "rss_last_decile_kB", "kB", HOUR_MEMORY_GROWTH)
         growth("hour of play: heap in use", "heap_first_decile_kB", "heap_last_decile_kB", "kB", HOUR_MEMORY_GROWTH)
-        growth("hour of play: save cost", "save_first_decile_us", "save_last_decile_us", "s", HOUR_SAVE_GROWTH)
+        growth("hour of play: save per flush", "save_per_flush_first_decile", "save_per_flush_last_decile", "x",
+               HOUR_SAVE_GROWTH)
+        if "first_tenth" in table.rows[-1]:
+            table.rows[-1]["note"] = ("a save's time over one write+fsync of a small file timed right after it (a "
+                                      "busy disk slows both); last tenth shown; first tenth %.3gx"
+                                      % table.rows[-1]["first_tenth"])
+        # The bare time of a save, as figures: on a shared disk it swings with the others' writes.
+        growth("hour of play: save cost", "save_first_decile_us", "save_last_decile_us", "s", None)
         blocks = {}
         for k, v in c.items():
             m = re.match(r"(rss_kB|heap_kB|save_us)_to_(\d+)min", k)

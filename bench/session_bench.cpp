@@ -3,10 +3,12 @@
 // closes an advert, and every half minute to a minute and a half leaves the
 // game for a moment (which saves it) and comes back; when the game quits, it
 // is started again and continued. Every minute of game time the process's
-// memory is sampled, and every save is timed. The counters compare the first
+// memory is sampled, and every save is timed, with one write and flush of a
+// small file next to it (a busy disk slows both). The counters compare the first
 // and the last tenth of the hour (nothing may grow) and give the figures of
 // every ten minutes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -42,6 +44,19 @@ double residentKb() {
 
 // Heap in use, apart from what the allocator keeps but does not hand out.
 double heapKb() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
+
+// One write and flush of a small file, in the folder the saves go to: the
+// disk's own cost at that moment, to tell a slower save from a busier disk.
+double writeAndFlushUs(const std::string& dir) {
+    const std::string path = dir + "/flush-probe";
+    auto start = std::chrono::steady_clock::now();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return 0;
+    const char line[] = "the probe of one flush\n";
+    bool ok = ::write(fd, line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok ? std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() : 0;
+}
 
 // Where a finger can tap something that answers a touch right now.
 std::vector<StagePoint> tappable(const Scene& scene) {
@@ -107,7 +122,7 @@ public:
         }
     }
 
-    std::vector<Sample> rss, heap, saveUs;
+    std::vector<Sample> rss, heap, saveUs, savePerFlush;
     int taps = 0, restarts = 0, minutesInPlay = 0;
 
 private:
@@ -128,6 +143,9 @@ private:
         } catch (const ScriptError&) {
             // A tap the screen refused (it moved on meanwhile): the player taps elsewhere.
         }
+        // The headless stand-in for the speaker keeps the name of every sound
+        // played, which a phone does not: they would pass for the game's growth.
+        session_->sound.played.clear();
         if (!running || session_->host.quitRequested) {
             session_.reset();
             open();
@@ -163,6 +181,7 @@ private:
         line("background");
         double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         saveUs.push_back({played_, us});
+        if (double flush = writeAndFlushUs(dataDir_); flush > 0) savePerFlush.push_back({played_, us / flush});
         wait(std::uniform_int_distribution<std::int64_t>(1000, 20000)(rng_));
         line("foreground");
     }
@@ -191,6 +210,8 @@ void BM_HourSessionMemoryAndSaves(benchmark::State& state) {
         state.counters["heap_last_decile_kB"] = medianIn(hour.heap, kHourMs - kDecileMs, kHourMs);
         state.counters["save_first_decile_us"] = medianIn(hour.saveUs, 0, kDecileMs);
         state.counters["save_last_decile_us"] = medianIn(hour.saveUs, kHourMs - kDecileMs, kHourMs);
+        state.counters["save_per_flush_first_decile"] = medianIn(hour.savePerFlush, 0, kDecileMs);
+        state.counters["save_per_flush_last_decile"] = medianIn(hour.savePerFlush, kHourMs - kDecileMs, kHourMs);
         for (std::int64_t b = 0; b < kHourMs / kBlockMs; ++b) {
             std::string minute = std::to_string((b + 1) * 10);
             state.counters["rss_kB_to_" + minute + "min"] = medianIn(hour.rss, b * kBlockMs, (b + 1) * kBlockMs);
