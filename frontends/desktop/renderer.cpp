@@ -18,7 +18,7 @@ constexpr int kCornerSegments = 8;
 constexpr int kEllipseSegments = 64;
 constexpr std::size_t kMaxTextImages = 400;
 // The pictures kept, in screens of the output size, and at least this many bytes.
-constexpr std::size_t kScreensOfPictures = 6;
+constexpr std::size_t kScreensOfPictures = 8;
 constexpr std::size_t kMinPictureBytes = 8u << 20;
 
 // Corners of a rounded rectangle, clockwise from the top-left arc; always the
@@ -211,7 +211,7 @@ void Painter::prefetch(const Scene& scene, int outputWidth, int outputHeight) {
         rasterSize(*use.shape, use.w * sx, use.h * sy, pw, ph);
         planned += static_cast<std::size_t>(pw) * ph * 4;
         // What is shown now always; past that, prefetching would only push out what is shown.
-        if (use.near != display::PictureUse::Near::Now && planned > budget / 4 * 3) break;
+        if (use.near != display::PictureUse::Near::Now && planned > budget - screen) break;
         wants.push_back({use.shape->image, pw, ph});
     }
     pictures_.prefetch(wants);

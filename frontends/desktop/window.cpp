@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -62,6 +63,11 @@ std::unique_ptr<StoreProvider> makeStores(const std::string& dataDir) {
 
 WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     : options_(std::move(options)), trace_(trace), host_(options_.os) {
+#ifdef __GLIBC__
+    // Pictures are rasterised and freed as the screens change: large blocks
+    // go back to the system when freed instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#endif
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();
     stores_ = makeStores(options_.dataDir);

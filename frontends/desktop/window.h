@@ -91,6 +91,7 @@ public:
     SimulatedAdService& ads() { return *ads_; }
     MixerSound& sound() { return *sound_; }
     DesktopHost& host() { return host_; }
+    Painter& painter() { return *painter_; }
     bool active() const { return active_; }
     bool outlines() const { return outlines_; }
     std::int64_t presentedFrames() const { return presented_; }

@@ -241,8 +241,10 @@ std::vector<PictureUse> picturesAhead(const Scene& scene) {
             fn(c, s);
         });
     };
-    // What stands in the scene now, shown or hidden, on its current frame ...
-    standing([&](Clip& c, double s) { walk.art(c.clipClass(), s, c.currentFrame()); });
+    // What is shown now ...
+    standing([&](Clip& c, double s) {
+        if (c.visibleOnStage()) walk.art(c.clipClass(), s, c.currentFrame());
+    });
     // ... then the walls the arrows lead to, as they are built ...
     walk.near = PictureUse::Near::NextWall;
     const ClipClass& top = scene.root().clipClass();
@@ -250,9 +252,10 @@ std::vector<PictureUse> picturesAhead(const Scene& scene) {
         for (const ChildDef& def : top.children)
             if (def.existsOn(frame))
                 if (const ClipClass* k = lib.find(def.className)) walk.visit(*k, def.scale, def.overrides, 1);
-    // ... then what stands now on its other frames (the close-ups; the top
-    // clip's other frames are the rest of the level) ...
+    // ... then what stands hidden, then what stands on its other frames (the
+    // close-ups; the top clip's other frames are the rest of the level) ...
     walk.near = PictureUse::Near::OtherFrames;
+    standing([&](Clip& c, double s) { walk.art(c.clipClass(), s, c.currentFrame()); });
     standing([&](Clip& c, double s) {
         if (&c == &scene.root()) walk.art(c.clipClass(), s);
         else walk.visit(c.clipClass(), s, {});

@@ -48,9 +48,9 @@ std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& opti
 // how near it is to being shown.
 struct PictureUse {
     enum class Near {
-        Now,          // of what stands in the scene, shown or hidden, on its current frame
+        Now,          // of what is shown now
         NextWall,     // of a wall an arrow leads to, as it is built
-        OtherFrames,  // of what stands now, on its other frames (the close-ups)
+        OtherFrames,  // of what stands hidden now, or on its other frames (the close-ups)
         Level,        // the rest of the level
     };
     const Shape* shape = nullptr;
