@@ -296,6 +296,54 @@ TEST_F(Window, TheWholeLevelPlaysThroughTheWindowsOwnInput) {
     for (std::size_t p = 1; p <= 17; ++p) EXPECT_TRUE(s.game().record.PuzzleArr.saysDone(p)) << "puzzle " << p;
 }
 
+// Nothing is built or drawn again while nothing changes: on a wall where
+// nothing moves, the picture is looked at only when a timer (the clock) is
+// due, however often the loop turns.
+TEST_F(Window, AnIdleWallIsLookedAtOnlyWhenATimerIsDue) {
+    auto s = open();
+    ASSERT_TRUE(s->step(7000));
+    click(centre(*s, "play_btn"));
+    ASSERT_TRUE(s->step(100));
+    click(centre(*s, "next_btn"));
+    ASSERT_TRUE(s->step(3000));
+    ASSERT_EQ(4, frame(*s));
+    std::int64_t looks = s->looks(), presented = s->presentedFrames(), start = s->game().scheduler.now();
+    for (int turn = 0; turn < 300; ++turn) ASSERT_TRUE(s->step(33));  // ten seconds, a turn a frame
+    EXPECT_GE(s->game().scheduler.now() - start, 9900) << "game time went on";
+    EXPECT_LE(s->looks() - looks, 15) << "about once a second, not 300 times";
+    EXPECT_LE(s->presentedFrames() - presented, 15);
+    // Nothing due: a turn builds nothing.
+    looks = s->looks();
+    for (int turn = 0; turn < 100; ++turn) ASSERT_TRUE(s->step(0));
+    EXPECT_EQ(looks, s->looks());
+    // Any input is looked at at once, and a change is drawn at once.
+    std::int64_t drawn = s->presentedFrames();
+    mouse(centre(*s, "Right_btn"), true);
+    ASSERT_TRUE(s->step(0));
+    EXPECT_EQ(5, frame(*s));
+    EXPECT_EQ(drawn + 1, s->presentedFrames()) << "the next wall is on screen in the same turn";
+}
+
+// Run as a player runs it, the loop sleeps until the next moment that can
+// change something instead of turning every frame.
+TEST_F(Window, TheLoopSleepsBetweenTheMomentsThatCanChangeThePicture) {
+    WindowOptions o;
+    o.dataDir = dataDir;
+    o.width = 400, o.height = 240;
+    o.vsync = false;
+    o.speed = 40;
+    o.script = {"wait 7000", "click play_btn", "wait 200", "click next_btn", "wait 3000"};
+    o.quitAfterMs = 10200 + 10000;  // ten seconds on the first wall
+    WindowSession s(o, trace);
+    while (s.game().scheduler.now() < 10200) ASSERT_TRUE(s.step(100));
+    ASSERT_EQ(4, s.game().scene.root().currentFrame());
+    EXPECT_EQ(0, s.run());
+    EXPECT_GE(s.game().scheduler.now(), o.quitAfterMs);
+    EXPECT_LE(s.wakes(), 40) << "a wake for each second's clock and a few more, not one a frame (300)";
+    // A wait still lasts its game time: the script's moments wake the loop.
+    EXPECT_EQ(4, s.game().scene.root().currentFrame());
+}
+
 TEST_F(Window, BadScriptLineEndsTheSessionNamingTheLine) {
     for (auto [line, words] : {std::pair{"hop 3", "unknown command hop"}, {"wait soon", "wait time"},
                                {"press no_such_clip", "unknown target no_such_clip"}, {"key home", "unknown key"}}) {

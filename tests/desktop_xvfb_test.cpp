@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     void signal(int sig) { ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
     const std::string& seen() const { return seen_; }
     int fd() const { return fd_; }
 
@@ -132,7 +134,8 @@ std::vector<std::string> environmentWith(const std::string& display) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+            v.rfind("KEYHOLE_RENDERER=", 0) == 0)
             continue;
         env.push_back(v);
     }
@@ -199,6 +202,16 @@ TEST(Xvfb, MouseClicksThroughToTheFirstWalls) {
                     env, true);
     using std::chrono::seconds;
     ASSERT_TRUE(keyhole.waitForLine("presented", seconds(30))) << keyhole.seen();
+    // A virtual X server has no GPU: SDL's software renderer draws, and GL
+    // (with its software rasteriser) is never loaded.
+    EXPECT_NE(std::string::npos, keyhole.seen().find("window x11 software")) << keyhole.seen();
+    {
+        std::ifstream maps("/proc/" + std::to_string(keyhole.pid()) + "/maps");
+        std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(all.empty());
+        for (const char* lib : {"libLLVM", "libGLX", "libGL.so", "libEGL", "_dri.so"})
+            EXPECT_EQ(std::string::npos, all.find(lib)) << lib << " is loaded";
+    }
 
     auto clickAt = [&](Point p) {
         Process click({xdotool, "search", "--sync", "--name", "^Keyhole$", "mousemove", "--window", "%1",

@@ -47,17 +47,26 @@ SDL_Texture* PictureCache::store(const std::string& k, SDL_Surface* surface) {
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    while (!recent_.empty() && bytes_ + size > budget_) {
+    evictUntil(budget_ > size ? budget_ - size : 0);
+    recent_.push_front(k);
+    textures_[k] = Entry{tex, size, recent_.begin()};
+    bytes_ += size;
+    return tex;
+}
+
+void PictureCache::evictUntil(std::size_t bytes) {
+    while (!recent_.empty() && bytes_ > bytes) {
         auto old = textures_.find(recent_.back());
         bytes_ -= old->second.bytes;
         SDL_DestroyTexture(old->second.texture);
         textures_.erase(old);
         recent_.pop_back();
     }
-    recent_.push_front(k);
-    textures_[k] = Entry{tex, size, recent_.begin()};
-    bytes_ += size;
-    return tex;
+}
+
+void PictureCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    evictUntil(budget_);
 }
 
 SDL_Texture* PictureCache::get(const std::string& file, int w, int h) {

@@ -26,6 +26,9 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     void setDirectory(std::string dir) { dir_ = std::move(dir); }
+    // A new budget; the least recently used pictures go until the rest fits.
+    void setBudget(std::size_t bytes);
+    std::size_t budget() const { return budget_; }
     // The texture of the picture at this pixel size; rasterised now when no
     // one asked for it before (nullptr with the error said once on stderr
     // when the file cannot be drawn).
@@ -55,6 +58,7 @@ private:
     static std::string key(const std::string& file, int w, int h);
     SDL_Surface* rasterise(const std::string& file, int w, int h, std::string& err) const;
     SDL_Texture* store(const std::string& k, SDL_Surface* surface);
+    void evictUntil(std::size_t bytes);  // drops the least recently used until at most bytes are kept
     void work();
 
     SDL_Renderer* r_;

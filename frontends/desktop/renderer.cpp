@@ -17,6 +17,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kCornerSegments = 8;
 constexpr int kEllipseSegments = 64;
 constexpr std::size_t kMaxTextImages = 400;
+// The pictures kept, in screens of the output size, and at least this many bytes.
+constexpr std::size_t kScreensOfPictures = 8;
+constexpr std::size_t kMinPictureBytes = 8u << 20;
 
 // Corners of a rounded rectangle, clockwise from the top-left arc; always the
 // same number of points, so an inset copy pairs up point by point.
@@ -72,7 +75,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string fontPath)
 
 Painter::~Painter() {
     for (auto& [key, img] : images_) SDL_DestroyTexture(img.texture);
-    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
 }
 
 void Painter::paint(const std::vector<DrawItem>& items, double stageWidth, double stageHeight) {
@@ -194,15 +197,21 @@ void Painter::picture(const DrawItem& d) {
 }
 
 void Painter::prefetch(const Scene& scene, int outputWidth, int outputHeight) {
+    // A phone-sized session keeps a few screens' worth of pictures: what is
+    // shown, the walls next to it and some close-ups.
+    std::size_t screen = static_cast<std::size_t>(std::max(outputWidth, 1)) * std::max(outputHeight, 1) * 4;
+    std::size_t budget = std::max(kMinPictureBytes, kScreensOfPictures * screen);
+    pictures_.setBudget(budget);
     double sx = scene.width > 0 ? outputWidth / scene.width : 1, sy = scene.height > 0 ? outputHeight / scene.height : 1;
     std::vector<PictureCache::Want> wants;
     std::size_t planned = 0;
     for (const display::PictureUse& use : display::picturesAhead(scene)) {
+        if (use.near == display::PictureUse::Near::Level) break;  // too far to be worth its memory
         int pw = 0, ph = 0;
         rasterSize(*use.shape, use.w * sx, use.h * sy, pw, ph);
         planned += static_cast<std::size_t>(pw) * ph * 4;
-        // Past half the cache, prefetching would only push out what is shown.
-        if (planned > (96u << 20)) break;
+        // What is shown now always; past that, prefetching would only push out what is shown.
+        if (use.near != display::PictureUse::Near::Now && planned > budget - screen) break;
         wants.push_back({use.shape->image, pw, ph});
     }
     pictures_.prefetch(wants);
@@ -256,11 +265,20 @@ void Painter::banner(const Rect& b, bool fullScreen) {
 
 TTF_Font* Painter::font(int px) {
     if (fontPath_.empty()) return nullptr;
-    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), px);
-    if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
-    fonts_[px] = f;
-    return f;
+    // One face opened once, set to each size as text of that size is drawn
+    // (the drawn words are kept as images, so sizes change seldom).
+    if (!font_) {
+        font_ = TTF_OpenFont(fontPath_.c_str(), px);
+        if (!font_) {
+            fontPath_.clear();
+            return nullptr;
+        }
+        TTF_SetFontWrappedAlign(font_, TTF_WRAPPED_ALIGN_CENTER);
+        fontPx_ = px;
+    }
+    if (px != fontPx_ && TTF_SetFontSize(font_, px) != 0) return nullptr;
+    fontPx_ = px;
+    return font_;
 }
 
 const Painter::TextImage* Painter::image(const std::string& words, int px) {

@@ -75,7 +75,8 @@ private:
 
     SDL_Renderer* r_;
     std::string fontPath_;
-    std::unordered_map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    int fontPx_ = 0;  // the size font_ is set to
     std::unordered_map<std::string, TextImage> images_;
     std::list<std::string> recent_;  // most recently used first
     double sx_ = 1, sy_ = 1;

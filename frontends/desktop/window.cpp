@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +63,11 @@ std::unique_ptr<StoreProvider> makeStores(const std::string& dataDir) {
 
 WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     : options_(std::move(options)), trace_(trace), host_(options_.os) {
+#ifdef __GLIBC__
+    // Pictures are rasterised and freed as the screens change: large blocks
+    // go back to the system when freed instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#endif
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();
     stores_ = makeStores(options_.dataDir);
@@ -96,14 +103,29 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
         return std::runtime_error(std::string(what) + " (" + why + ")");
     };
     if (!window_) throw fail("cannot open a window");
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    RendererFacts facts = machineFacts(driver, options_.renderer);
+    if (!facts.wanted.empty() && facts.wanted != "auto" && facts.wanted != "hardware" && facts.wanted != "software")
+        std::cerr << "keyhole: renderer \"" << facts.wanted
+                  << "\" is none of hardware, software, auto; the machine's choice is used\n";
+    rendererChoice_ = chooseRenderer(facts);
+    if (rendererChoice_.kind == RendererKind::Hardware) {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!renderer_) rendererChoice_ = {RendererKind::Software, "no hardware renderer"};
+    }
+    if (!renderer_) {
+        // The window's own surface, drawn into in memory: SDL is told not to
+        // put a GL texture behind it, which would load GL after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) throw fail("cannot draw in the window");
     if (options_.trace) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
-        trace_ << "window " << driver << " " << (info.name ? info.name : "?") << std::endl;
+        trace_ << "window " << driver << " " << (info.name ? info.name : "?") << " (" << rendererChoice_.why << ")"
+               << std::endl;
     }
     std::string font = findFont();
     if (font.empty())
@@ -126,6 +148,16 @@ void WindowSession::release() {
     SDL_Quit();
 }
 
+namespace {
+// The longest the loop sleeps, in real time, and the most game time that
+// passes before the picture is looked at again whatever the timers say (the
+// network is polled on frame ticks and may change what is shown).
+constexpr double kMaxSleepMs = 250;
+constexpr std::int64_t kLookAtLeastEveryMs = 1000;
+// While pictures are rasterised ahead of need, the loop wakes this often to upload them.
+constexpr double kUploadSleepMs = 16;
+}  // namespace
+
 int WindowSession::run() {
     Uint64 last = SDL_GetTicks64();
     double carry = 0;
@@ -136,13 +168,24 @@ int WindowSession::run() {
         last = now;
         auto whole = static_cast<std::int64_t>(ms);
         carry = ms - static_cast<double>(whole);
+        ++wakes_;
         if (!step(whole)) break;
-        // Sleep until the next frame is due or something happens.
-        double untilFrame = static_cast<double>(scheduler_.nextFrameTime() - scheduler_.now()) - carry;
-        int wait = static_cast<int>(std::clamp(std::ceil(untilFrame / options_.speed), 1.0, 1000.0));
+        // Sleep until something can change or something happens.
+        double until = static_cast<double>(nextMoment() - scheduler_.now()) - carry;
+        double cap = painter_->pictures().idle() ? kMaxSleepMs : kUploadSleepMs;
+        int wait = static_cast<int>(std::clamp(std::ceil(until / options_.speed), 1.0, cap));
         SDL_WaitEventTimeout(nullptr, wait);
     }
     return exitCode_;
+}
+
+std::int64_t WindowSession::nextMoment() const {
+    if (dirty_) return scheduler_.now();
+    std::int64_t next = std::min(scheduler_.nextDue(), lookedAt_ + kLookAtLeastEveryMs);
+    if (moving_) next = std::min(next, scheduler_.nextFrameTime());
+    if (scriptPos_ < options_.script.size()) next = std::min(next, scriptWaitUntil_);
+    if (options_.quitAfterMs > 0) next = std::min(next, options_.quitAfterMs);
+    return std::max(next, scheduler_.now());
 }
 
 void WindowSession::handlePending() {
@@ -153,7 +196,12 @@ void WindowSession::handlePending() {
 bool WindowSession::step(std::int64_t elapsedMs) {
     handlePending();
     if (over_) return false;
-    if (elapsedMs > 0) game_->advance(elapsedMs);
+    if (elapsedMs > 0) {
+        // Game time always moves; the picture is looked at only when
+        // something could have changed in it meanwhile.
+        if (nextMoment() <= scheduler_.now() + elapsedMs) dirty_ = true;
+        game_->advance(elapsedMs);
+    }
     runScript();
     if (over_) return false;
     urls_.reap();
@@ -177,7 +225,23 @@ bool WindowSession::step(std::int64_t elapsedMs) {
     return true;
 }
 
+namespace {
+// True while a frame tick changes something on stage: a clip plays.
+bool somethingPlays(const Scene& scene) {
+    bool plays = false;
+    scene.forEach([&](Clip& c) { plays = plays || (c.playing() && c.totalFrames() > 1); });
+    return plays;
+}
+}  // namespace
+
 void WindowSession::present() {
+    // Pictures finished ahead of need are uploaded as they come.
+    painter_->pictures().upload();
+    if (!dirty_ && !exposed_) return;  // nothing can have changed: nothing to build or draw
+    dirty_ = false;
+    lookedAt_ = scheduler_.now();
+    ++looks_;
+    moving_ = game_->scheduler.activeTweens() > 0 || somethingPlays(game_->scene);
     // Pictures the next taps may show are rasterised off the frame loop:
     // asked for whenever the screen or the window size changes.
     int ow = 0, oh = 0;
@@ -187,7 +251,6 @@ void WindowSession::present() {
         painter_->prefetch(game_->scene, ow, oh);
         prefetchedFrame_ = frame, prefetchedW_ = ow, prefetchedH_ = oh;
     }
-    painter_->pictures().upload();
     auto items = displayList(game_->scene, {outlines_, ads_.get()});
     std::uint64_t fp = fingerprint(items);
     if (!exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
@@ -199,6 +262,17 @@ void WindowSession::present() {
 }
 
 void WindowSession::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: dirty_ = true; break;
+        default: return;  // nothing the game or the picture follows
+    }
     switch (e.type) {
         case SDL_QUIT: finish(); break;
         case SDL_WINDOWEVENT:
@@ -267,6 +341,7 @@ void WindowSession::pointer(double wx, double wy, bool down) {
 void WindowSession::runScript() {
     while (!over_ && scriptPos_ < options_.script.size() && scheduler_.now() >= scriptWaitUntil_) {
         std::size_t n = scriptPos_++;
+        dirty_ = true;
         try {
             if (auto command = script::parseLine(options_.script[n])) play(*command);
             // What the line sent arrives before the next line looks for its target,

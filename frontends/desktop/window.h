@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "desktop/renderer.h"
+#include "desktop/renderer_choice.h"
 #include "desktop/sound.h"
 #include "platform/content.h"
 #include "system/linux_network.h"
@@ -60,6 +61,9 @@ struct WindowOptions {
     std::int64_t maxFrames = 0; // quits after this many presented pictures (benchmarks)
     std::int64_t quitAfterMs = 0; // quits once this much game time has passed (benchmarks)
     bool vsync = true;
+    // "hardware" or "software"; empty: $KEYHOLE_RENDERER, else the GPU when
+    // the machine has one that draws (desktop/renderer_choice.h).
+    std::string renderer;
 };
 
 // Keys the game treats as hardware keys.
@@ -87,9 +91,19 @@ public:
     SimulatedAdService& ads() { return *ads_; }
     MixerSound& sound() { return *sound_; }
     DesktopHost& host() { return host_; }
+    Painter& painter() { return *painter_; }
     bool active() const { return active_; }
     bool outlines() const { return outlines_; }
     std::int64_t presentedFrames() const { return presented_; }
+    // How often the picture was looked at again (its display list built)
+    // because something may have changed, and how often run() woke.
+    std::int64_t looks() const { return looks_; }
+    std::int64_t wakes() const { return wakes_; }
+    // The game time at which something can next change the picture: a timer,
+    // a tween's end, the next frame tick while something moves, the script's
+    // next line. The loop sleeps until then or until input arrives.
+    std::int64_t nextMoment() const;
+    const RendererChoice& rendererChoice() const { return rendererChoice_; }
     SDL_Window* window() const { return window_; }
     nlohmann::json dump();
 
@@ -99,6 +113,7 @@ private:
     void deactivate();
     void finish();
     void present();
+    void openRenderer(const std::string& driver);
     void release();
     void runScript();
     void play(const script::Command& command);  // throws ScriptError
@@ -128,7 +143,13 @@ private:
     bool fingerDown_ = false;
     std::uint64_t shown_ = 0;  // fingerprint of the picture on screen
     bool exposed_ = true;
-    std::int64_t presented_ = 0;
+    // Something may have changed since the picture was last looked at: input,
+    // a script line, a timer or tween, a frame tick while something moves.
+    bool dirty_ = true;
+    bool moving_ = false;  // a tween runs or a clip on stage plays: every frame tick changes it
+    std::int64_t lookedAt_ = 0;  // game time of the last look
+    std::int64_t presented_ = 0, looks_ = 0, wakes_ = 0;
+    RendererChoice rendererChoice_;
     int lastFrame_ = 0;
     std::size_t scriptPos_ = 0;
     std::int64_t scriptWaitUntil_ = 0;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/sim_ads.h"
+#include "rooms/wall_graph.h"
 
 namespace kh::display {
 namespace {
@@ -152,35 +153,79 @@ std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib) {
 
 namespace {
 
-// Collects the pictures of a class on every frame and of every class it may
-// place, at the scale the class is drawn at.
+// Collects the pictures of a class and of every class it may place, at the
+// scale the class is drawn at: on every frame, or as built on one frame.
 class PictureWalk {
 public:
+    static constexpr int kEveryFrame = 0;
     PictureWalk(const ContentLibrary& lib, std::vector<PictureUse>& out) : lib_(lib), out_(out) {}
 
-    void visit(const ClipClass& cls, double scale, const std::map<std::string, ChildOverride>& overrides) {
-        if (!visited_.insert(cls.name + "@" + std::to_string(scale)).second) return;
-        for (auto& layer : cls.art)
-            for (auto& sh : layer.shapes)
-                if (sh.kind == Shape::Kind::Image) add(sh, scale);
+    PictureUse::Near near = PictureUse::Near::Now;
+
+    void visit(const ClipClass& cls, double scale, const std::map<std::string, ChildOverride>& overrides,
+               int frame = kEveryFrame) {
+        // The same class with other children put in (a holder with another
+        // wall's room view) is another walk.
+        std::string key = cls.name + "@" + std::to_string(scale) + "#" + std::to_string(frame) + overridesKey(overrides);
+        if (!visited_.insert(key).second) return;
+        art(cls, scale, frame);
         for (const ChildDef& def : cls.children) {
+            if (frame != kEveryFrame && !def.existsOn(frame)) continue;
             ChildDef d = def;
             if (auto it = overrides.find(d.name); it != overrides.end()) d.apply(it->second);
-            if (const ClipClass* k = lib_.find(d.className)) visit(*k, scale * d.scale, d.overrides);
+            // A child is built on its own frame 1.
+            if (const ClipClass* k = lib_.find(d.className))
+                visit(*k, scale * d.scale, d.overrides, frame == kEveryFrame ? kEveryFrame : 1);
+        }
+    }
+
+    // Only the class's own pictures.
+    void art(const ClipClass& cls, double scale, int frame = kEveryFrame) {
+        for (auto& layer : cls.art) {
+            if (frame != kEveryFrame && (frame < layer.from || frame > layer.to)) continue;
+            for (auto& sh : layer.shapes)
+                if (sh.kind == Shape::Kind::Image) add(sh, scale);
         }
     }
 
 private:
+    static std::string overridesKey(const std::map<std::string, ChildOverride>& overrides) {
+        std::string k;
+        for (const auto& [name, o] : overrides) {
+            k += "/" + name + "=" + o.className.value_or("") + "*" + std::to_string(o.scale.value_or(1));
+            if (!o.children.empty()) k += "{" + overridesKey(o.children) + "}";
+        }
+        return k;
+    }
     void add(const Shape& sh, double scale) {
         double w = sh.w * scale, h = sh.h * scale;
         std::string key = sh.image + "@" + std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h));
-        if (seen_.insert(key).second) out_.push_back({&sh, w, h});
+        if (seen_.insert(key).second) out_.push_back({&sh, w, h, near});
     }
 
     const ContentLibrary& lib_;
     std::vector<PictureUse>& out_;
     std::set<std::string> visited_, seen_;
 };
+
+// The frames of the top clip the current wall's arrows lead to; none when
+// the content has no wall rules or this frame is no wall.
+std::vector<int> wallsNextTo(const Scene& scene) {
+    std::vector<int> frames;
+    if (!scene.content().rules(WallGraph::kSection)) return frames;
+    try {
+        WallGraph graph(scene.content());
+        const Clip& top = scene.root();
+        const WallRow* row = graph.atFrame(top.currentFrame());
+        if (!row) return frames;
+        for (const auto& to : {row->right, row->left, row->down})
+            if (to)
+                if (int f = top.clipClass().frameOfLabel(*to); f > 0 && f != top.currentFrame()) frames.push_back(f);
+    } catch (const ContentError&) {
+        // Broken wall rules are the game's to report; the pictures just come later.
+    }
+    return frames;
+}
 
 }  // namespace
 
@@ -189,14 +234,35 @@ std::vector<PictureUse> picturesAhead(const Scene& scene) {
     if (!scene.started()) return out;
     const ContentLibrary& lib = scene.content();
     PictureWalk walk(lib, out);
-    // What stands in the scene now (shown or hidden, on any of its frames) ...
-    scene.forEach([&](Clip& c) {
-        double x = 0, y = 0, s = 1;
-        c.stageTransform(x, y, s);
-        walk.visit(c.clipClass(), s, {});
+    auto standing = [&](const std::function<void(Clip&, double)>& fn) {
+        scene.forEach([&](Clip& c) {
+            double x = 0, y = 0, s = 1;
+            c.stageTransform(x, y, s);
+            fn(c, s);
+        });
+    };
+    // What is shown now ...
+    standing([&](Clip& c, double s) {
+        if (c.visibleOnStage()) walk.art(c.clipClass(), s, c.currentFrame());
+    });
+    // ... then the walls the arrows lead to, as they are built ...
+    walk.near = PictureUse::Near::NextWall;
+    const ClipClass& top = scene.root().clipClass();
+    for (int frame : wallsNextTo(scene))
+        for (const ChildDef& def : top.children)
+            if (def.existsOn(frame))
+                if (const ClipClass* k = lib.find(def.className)) walk.visit(*k, def.scale, def.overrides, 1);
+    // ... then what stands hidden, then what stands on its other frames (the
+    // close-ups; the top clip's other frames are the rest of the level) ...
+    walk.near = PictureUse::Near::OtherFrames;
+    standing([&](Clip& c, double s) { walk.art(c.clipClass(), s, c.currentFrame()); });
+    standing([&](Clip& c, double s) {
+        if (&c == &scene.root()) walk.art(c.clipClass(), s);
+        else walk.visit(c.clipClass(), s, {});
     });
     // ... then everything else the level can show.
-    walk.visit(scene.root().clipClass(), 1, {});
+    walk.near = PictureUse::Near::Level;
+    walk.visit(top, 1, {});
     return out;
 }
 

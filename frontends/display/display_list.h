@@ -44,14 +44,22 @@ std::optional<Rect> interstitialCloseArea(const ContentLibrary& lib);
 
 // What the scene shows now, back to front.
 std::vector<DrawItem> displayList(const Scene& scene, const DisplayOptions& options = {});
-// A picture the scene may show, with the size of its box on the stage.
+// A picture the scene may show, with the size of its box on the stage, and
+// how near it is to being shown.
 struct PictureUse {
+    enum class Near {
+        Now,          // of what is shown now
+        NextWall,     // of a wall an arrow leads to, as it is built
+        OtherFrames,  // of what stands hidden now, or on its other frames (the close-ups)
+        Level,        // the rest of the level
+    };
     const Shape* shape = nullptr;
     double w = 0, h = 0;
+    Near near = Near::Level;
 };
-// Every picture the content places, each once per size: those of what is on
-// screen now first, then the rest of the level, so a renderer can rasterise
-// them ahead of need in a sensible order.
+// Every picture the content places, each once per size, nearest first (the
+// walls an arrow leads to come from the content's "walls" rules), so a
+// renderer can rasterise them ahead of need in a sensible order.
 std::vector<PictureUse> picturesAhead(const Scene& scene);
 
 // Changes whenever the picture would change.

@@ -60,6 +60,13 @@ TimerId Scheduler::tween(std::shared_ptr<Clip> clip, TweenTo to, double seconds,
 
 std::int64_t Scheduler::nextFrameTime() const { return (frames_ + 1) * 1000 / fps_; }
 
+std::int64_t Scheduler::nextDue() const {
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    for (auto& [id, t] : timers_) due = std::min(due, t.due);
+    for (auto& [id, t] : tweens_) due = std::min(due, t.end);
+    return due;
+}
+
 void Scheduler::apply(Tween& t, double progress) {
     double k = applyEase(t.ease, progress);
     auto mix = [&](const std::optional<double>& from, const std::optional<double>& to, double& out) {

@@ -43,6 +43,9 @@ public:
     void advance(std::int64_t ms);
     // Time of the next frame tick.
     std::int64_t nextFrameTime() const;
+    // Time of the next timer or tween end (INT64_MAX when none): until then
+    // only frame ticks and running tweens can change anything.
+    std::int64_t nextDue() const;
 
     std::function<void()> onFrame;  // called at every frame tick
 
