@@ -1,0 +1,145 @@
+#include "platform/content_sources.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/content.h"
+
+namespace kh {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+std::uint64_t rotl(std::uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+
+std::uint64_t round(std::uint64_t acc, std::uint64_t word) {
+    acc += word * kPrime2;
+    return rotl(acc, 31) * kPrime1;
+}
+
+std::uint64_t word64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Size and time of last change of a file; false when it is not there.
+bool look(const std::string& path, std::uint64_t& size, std::int64_t& changedNs) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool readBytes(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+
+}  // namespace
+
+// Four lanes of multiply-rotate rounds over 32-byte blocks, then the tail and
+// a final mix: about a byte per cycle, plenty to tell changed files apart.
+std::uint64_t contentHash(std::string_view bytes) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    std::uint64_t h;
+    if (n >= 32) {
+        std::uint64_t a = kPrime1 + kPrime2, b = kPrime2, c = 0, d = 0 - kPrime1;
+        for (; i + 32 <= n; i += 32) {
+            a = round(a, word64(p + i));
+            b = round(b, word64(p + i + 8));
+            c = round(c, word64(p + i + 16));
+            d = round(d, word64(p + i + 24));
+        }
+        h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+        for (std::uint64_t lane : {a, b, c, d}) h = (h ^ round(0, lane)) * kPrime1 + kPrime3;
+    } else {
+        h = kPrime3;
+    }
+    h += n;
+    for (; i + 8 <= n; i += 8) h = rotl(h ^ round(0, word64(p + i)), 27) * kPrime1 + kPrime3;
+    for (; i < n; ++i) h = rotl(h ^ (static_cast<unsigned char>(p[i]) * kPrime3), 11) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    h ^= h >> 32;
+    return h;
+}
+
+std::vector<std::string> contentJsonFiles(const std::string& dir) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (auto& f : files) names.push_back(f.lexically_relative(dir).generic_string());
+    return names;
+}
+
+SourceFingerprint fingerprintSources(const std::string& dir, const std::vector<std::string>& pictures) {
+    SourceFingerprint out;
+    auto add = [&](SourceFile::Kind kind, const std::string& name) {
+        SourceFile f;
+        f.kind = kind;
+        f.name = name;
+        const std::string path = join(dir, name);
+        std::string bytes;
+        if (!look(path, f.size, f.changedNs) || !readBytes(path, bytes)) throw ContentError(path + ": cannot read");
+        f.size = bytes.size();
+        f.hash = contentHash(bytes);
+        out.push_back(std::move(f));
+    };
+    for (const std::string& name : contentJsonFiles(dir)) add(SourceFile::Kind::Json, name);
+    for (const std::string& picture : pictures) add(SourceFile::Kind::Picture, "art/" + picture);
+    return out;
+}
+
+std::string sourcesDiffer(const std::string& dir, const SourceFingerprint& made) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return "the content folder " + dir + " is not there";
+    // The JSON files: exactly the same names, each with the same bytes.
+    std::vector<std::string> jsonNow = contentJsonFiles(dir);
+    std::vector<std::string> jsonMade;
+    for (const SourceFile& f : made)
+        if (f.kind == SourceFile::Kind::Json) jsonMade.push_back(f.name);
+    if (jsonNow != jsonMade) {
+        std::sort(jsonNow.begin(), jsonNow.end());
+        std::sort(jsonMade.begin(), jsonMade.end());
+        for (const std::string& name : jsonNow)
+            if (!std::binary_search(jsonMade.begin(), jsonMade.end(), name)) return name + " is new";
+        for (const std::string& name : jsonMade)
+            if (!std::binary_search(jsonNow.begin(), jsonNow.end(), name)) return name + " is gone";
+    }
+    std::string bytes;
+    for (const SourceFile& f : made) {
+        const std::string path = join(dir, f.name);
+        std::uint64_t size = 0;
+        std::int64_t changedNs = 0;
+        if (!look(path, size, changedNs)) return f.name + " is gone";
+        if (size != f.size) return f.name + " changed";
+        if (f.kind == SourceFile::Kind::Picture && changedNs == f.changedNs) continue;
+        if (!readBytes(path, bytes)) return f.name + " cannot be read";
+        if (bytes.size() != f.size || contentHash(bytes) != f.hash) return f.name + " changed";
+    }
+    return "";
+}
+
+}  // namespace kh
