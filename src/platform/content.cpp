@@ -368,6 +368,7 @@ private:
 }  // namespace
 
 void ContentLibrary::addHint(PuzzleHint h, const std::string& where) {
+    checkedAtBuild_ = false;
     for (const PuzzleHint& other : hints_)
         if (other.puzzle == h.puzzle) fail(where, "puzzle " + std::to_string(h.puzzle) + " has a hint already");
     hints_.push_back(std::move(h));
@@ -402,6 +403,7 @@ const nlohmann::json* ContentLibrary::rules(const std::string& section) const {
 }
 
 void ContentLibrary::addRules(const std::string& section, const nlohmann::json& value, const std::string& where) {
+    checkedAtBuild_ = false;
     if (rules_.count(section)) fail(where, "rules \"" + section + "\" given twice");
     rules_[section] = std::make_shared<const json>(value);
     rulesSources_[section] = where;
@@ -413,11 +415,13 @@ std::string ContentLibrary::rulesSource(const std::string& section) const {
 }
 
 void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {
+    checkedAtBuild_ = false;
     auto& list = classes_.at(name).children;
     list.insert(list.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
 }
 
 void ContentLibrary::add(ClipClass c) {
+    checkedAtBuild_ = false;
     std::string name = c.name;
     classes_[name] = std::move(c);
 }
@@ -518,13 +522,10 @@ namespace {
 
 // The whole file; false when it is not there at all.
 bool readWhole(const std::string& file, std::string& bytes, bool& readable) {
+    readable = readFileBytes(file, bytes);
+    if (readable) return true;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    readable = static_cast<bool>(in);
-    if (readable) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    readable = readable && !in.bad();
-    return true;
+    return std::filesystem::exists(file, ec);
 }
 
 }  // namespace
@@ -566,7 +567,7 @@ void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices
             if (!readWhole(file, bytes, readable)) continue;
             std::string problem = readable ? loadCompiledBytes(*this, bytes, dir, true) : "cannot be read";
             if (problem.empty()) {
-                fromCompiled_ = true;
+                fromCompiled_ = checkedAtBuild_ = true;
                 return;
             }
             notice = "keyhole: " + file + ": " + problem + "; loading the JSON content instead";
@@ -587,10 +588,11 @@ void ContentLibrary::loadCompiledFile(const std::string& file, const std::string
         throw ContentError(file + ": compiled content loads only into an empty library");
     std::string problem = loadCompiledBytes(*this, bytes, dir, false);
     if (!problem.empty()) throw ContentError(file + ": " + problem);
-    fromCompiled_ = true;
+    fromCompiled_ = checkedAtBuild_ = true;
 }
 
 void ContentLibrary::validate() const {
+    if (checkedAtBuild_) return;  // the build validated it before compiling it
     for (auto& [name, c] : classes_) {
         std::string where = c.source + ": class " + name;
         for (auto& [label, f] : c.labels)

@@ -130,6 +130,7 @@ public:
     void loadText(const std::string& json, const std::string& source);
     // Checks that every referenced class exists, labels and frame ranges are
     // in bounds, and classes do not contain themselves. Throws ContentError.
+    // Content from a compiled file was validated when it was made.
     void validate() const;
 
     // Where pictures are read from; loadDirectory sets it to DIR/art. Without
@@ -178,6 +179,7 @@ private:
     std::set<std::string> placedPictures_;
     bool indexOnly_ = false;
     bool fromCompiled_ = false;
+    bool checkedAtBuild_ = false;  // compiled and nothing added since: validate() has nothing to do
 };
 
 // The compiled content files looked for for DIR, in order: DIR/content.khc,

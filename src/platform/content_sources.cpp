@@ -1,12 +1,12 @@
 #include "platform/content_sources.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/content.h"
 
@@ -41,16 +41,30 @@ bool look(const std::string& path, std::uint64_t& size, std::int64_t& changedNs)
     return true;
 }
 
-bool readBytes(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
-
 }  // namespace
+
+bool readFileBytes(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0) ok = false;
+            else if (got == 0) bytes.resize(done);  // cut short meanwhile
+            else done += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 
 // Four lanes of multiply-rotate rounds over 32-byte blocks, then the tail and
 // a final mix: about a byte per cycle, plenty to tell changed files apart.
@@ -102,7 +116,7 @@ SourceFingerprint fingerprintSources(const std::string& dir, const std::vector<s
         f.name = name;
         const std::string path = join(dir, name);
         std::string bytes;
-        if (!look(path, f.size, f.changedNs) || !readBytes(path, bytes)) throw ContentError(path + ": cannot read");
+        if (!look(path, f.size, f.changedNs) || !readFileBytes(path, bytes)) throw ContentError(path + ": cannot read");
         f.size = bytes.size();
         f.hash = contentHash(bytes);
         out.push_back(std::move(f));
@@ -136,7 +150,7 @@ std::string sourcesDiffer(const std::string& dir, const SourceFingerprint& made)
         if (!look(path, size, changedNs)) return f.name + " is gone";
         if (size != f.size) return f.name + " changed";
         if (f.kind == SourceFile::Kind::Picture && changedNs == f.changedNs) continue;
-        if (!readBytes(path, bytes)) return f.name + " cannot be read";
+        if (!readFileBytes(path, bytes)) return f.name + " cannot be read";
         if (bytes.size() != f.size || contentHash(bytes) != f.hash) return f.name + " changed";
     }
     return "";

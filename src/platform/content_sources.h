@@ -30,6 +30,9 @@ struct SourceFile {
 };
 using SourceFingerprint = std::vector<SourceFile>;
 
+// The whole file into bytes; false when it cannot be read.
+bool readFileBytes(const std::string& path, std::string& bytes);
+
 // A fast 64-bit hash of bytes, to notice changes (not against forgery).
 std::uint64_t contentHash(std::string_view bytes);
 
