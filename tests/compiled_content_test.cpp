@@ -206,6 +206,8 @@ public:
         write("30_extra.json", R"({"classes": [{"name": "Extra"}]})");
         write("art/hall/lamp.svg", kLamp);
         write("art/hall/unused.svg", kLamp);
+        // Drawn a while ago: the compiled file trusts its time of last change.
+        fs::last_write_time(dir + "/art/hall/lamp.svg", fs::file_time_type::clock::now() - std::chrono::hours(1));
         std::ofstream(file(), std::ios::binary) << compiled(fromJson(dir), dir);
     }
 
@@ -234,7 +236,7 @@ TEST_F(CompiledFolder, AFreshFileIsLoadedSilently) {
     EXPECT_EQ(lib.get("Room").source, (fs::path(dir) / "10_room.json").string());
     EXPECT_EQ(lib.rulesSource("walls"), (fs::path(dir) / "20_knob.json").string());
     // A picture touched but unchanged (a copy, a checkout) is read again and found the same.
-    fs::last_write_time(dir + "/art/hall/lamp.svg", fs::last_write_time(dir + "/art/hall/lamp.svg") - std::chrono::hours(1));
+    fs::last_write_time(dir + "/art/hall/lamp.svg", fs::file_time_type::clock::now() - std::chrono::hours(2));
     ContentLibrary touched;
     touched.loadDirectory(dir, &notes);
     EXPECT_TRUE(touched.fromCompiled());
@@ -327,17 +329,32 @@ TEST_F(CompiledFolder, ADamagedOrStaleFileIsOneLineAndTheJsonIsLoaded) {
     EXPECT_EQ(notes.str(), "");
 }
 
-TEST_F(CompiledFolder, StaleWithBrokenJsonGivesTheJsonErrorAlone) {
-    write("10_room.json", R"({"classes": [)");
-    ContentLibrary lib;
-    std::ostringstream notes;
-    try {
-        lib.loadDirectory(dir, &notes);
-        ADD_FAILURE() << "broken JSON loaded";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("10_room.json: not valid JSON"), std::string::npos) << e.what();
+TEST_F(CompiledFolder, StaleWithBrokenContentGivesTheJsonErrorAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(CompiledFolder&)> spoil;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"broken JSON", [](CompiledFolder& f) { f.write("10_room.json", R"({"classes": [)"); },
+         "10_room.json: not valid JSON"},
+        {"a placed picture gone", [](CompiledFolder& f) { fs::remove(f.dir + "/art/hall/lamp.svg"); },
+         "art/hall/lamp.svg: missing or unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.spoil(*this);
+        ContentLibrary lib;
+        std::ostringstream notes;
+        try {
+            lib.loadDirectory(dir, &notes);
+            ADD_FAILURE() << "broken content loaded";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(notes.str(), "");
     }
-    EXPECT_EQ(notes.str(), "");
 }
 
 TEST_F(CompiledFolder, TheBrowsersLoadTrustsTheFileAndNamesItWhenBroken) {

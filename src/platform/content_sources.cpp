@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/content.h"
@@ -40,6 +41,11 @@ bool look(const std::string& path, std::uint64_t& size, std::int64_t& changedNs)
     changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return true;
 }
+
+// Installing and packaging keep the time of last change to the second only.
+std::int64_t seconds(std::int64_t ns) { return ns / 1000000000LL; }
+constexpr std::int64_t kAlwaysRead = -1;
+constexpr std::int64_t kRecentSeconds = 2;
 
 std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -119,6 +125,9 @@ SourceFingerprint fingerprintSources(const std::string& dir, const std::vector<s
         if (!look(path, f.size, f.changedNs) || !readFileBytes(path, bytes)) throw ContentError(path + ": cannot read");
         f.size = bytes.size();
         f.hash = contentHash(bytes);
+        // A picture changed in the last moments could change again within the
+        // same second unseen: it is always read back.
+        if (seconds(f.changedNs) + kRecentSeconds >= std::time(nullptr)) f.changedNs = kAlwaysRead;
         out.push_back(std::move(f));
     };
     for (const std::string& name : contentJsonFiles(dir)) add(SourceFile::Kind::Json, name);
@@ -149,7 +158,9 @@ std::string sourcesDiffer(const std::string& dir, const SourceFingerprint& made)
         std::int64_t changedNs = 0;
         if (!look(path, size, changedNs)) return f.name + " is gone";
         if (size != f.size) return f.name + " changed";
-        if (f.kind == SourceFile::Kind::Picture && changedNs == f.changedNs) continue;
+        if (f.kind == SourceFile::Kind::Picture && f.changedNs != kAlwaysRead &&
+            seconds(changedNs) == seconds(f.changedNs))
+            continue;
         if (!readFileBytes(path, bytes)) return f.name + " cannot be read";
         if (bytes.size() != f.size || contentHash(bytes) != f.hash) return f.name + " changed";
     }

@@ -7,10 +7,13 @@
 // Cheap and safe: the JSON files (a few hundred KB in a score of files) are
 // read and hashed on every check, so no edit of the content's text goes
 // unseen. The pictures (over a megabyte in hundreds of files) are only looked
-// at (one stat each) while their size and time of last change are the ones
-// recorded; a picture whose time differs (a fresh checkout, a copy without
-// its times) is read and hashed once more, so it is stale only when its bytes
-// changed. A picture not placed by the content changes nothing compiled.
+// at (one stat each) while their size and time of last change (to the second,
+// as installing and packaging keep it) are the ones recorded; a picture whose
+// time differs (a fresh checkout, a copy without its times) is read and
+// hashed once more, so it is stale only when its bytes changed. A picture
+// changed within a second or two of being fingerprinted is always read, as it
+// could change again within the same second. A picture not placed by the
+// content changes nothing compiled.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +26,7 @@ struct SourceFile {
     Kind kind = Kind::Json;
     std::string name;  // relative to the content folder ("60_dials.json", "art/hall/lamp.svg")
     std::uint64_t size = 0;
-    std::int64_t changedNs = 0;  // time of last change, nanoseconds
+    std::int64_t changedNs = 0;  // time of last change, nanoseconds; -1: always read the picture
     std::uint64_t hash = 0;      // contentHash of the bytes
 
     bool operator==(const SourceFile&) const = default;
