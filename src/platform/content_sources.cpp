@@ -1,5 +1,6 @@
 #include "platform/content_sources.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,14 +104,90 @@ std::uint64_t contentHash(std::string_view bytes) {
     return h;
 }
 
+namespace {
+
+bool isJsonName(const char* name) {
+    const std::size_t n = std::strlen(name);
+    return n > 5 && std::strcmp(name + n - 5, ".json") == 0;
+}
+
+// The *.json files under an open folder (which it closes), as "sub/name.json"
+// after the prefix; folders are walked, links to folders not followed, as
+// the loader has always done. False when a folder cannot be read.
+bool listJson(int fd, const std::string& prefix, std::vector<std::string>& out) {
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* e = ::readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        bool folder = e->d_type == DT_DIR, file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            if (::fstatat(::dirfd(d), name, &st, 0) == 0) {
+                file = S_ISREG(st.st_mode);
+                folder = e->d_type == DT_UNKNOWN && S_ISDIR(st.st_mode);
+            }
+        }
+        if (folder) {
+            const int sub = ::openat(::dirfd(d), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub < 0 || !listJson(sub, prefix + name + "/", out)) ok = false;
+        } else if (file && isJsonName(name)) {
+            out.push_back(prefix + name);
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+bool listJsonFiles(const std::string& dir, std::vector<std::string>& names) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || !listJson(fd, "", names)) return false;
+    // In the loader's order: by path, part by part.
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return fs::path(a) < fs::path(b); });
+    return true;
+}
+
+// Looks at files folder by folder, each folder opened once.
+class FolderLook {
+public:
+    explicit FolderLook(std::string dir) : dir_(std::move(dir)) {}
+    ~FolderLook() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLook(const FolderLook&) = delete;
+    FolderLook& operator=(const FolderLook&) = delete;
+
+    bool look(const std::string& name, std::uint64_t& size, std::int64_t& changedNs) {
+        const std::size_t slash = name.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+        if (fd_ < 0 || folder != folder_) {
+            if (fd_ >= 0) ::close(fd_);
+            folder_ = folder;
+            fd_ = ::open(join(dir_, folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        struct stat st {};
+        const char* base = name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+        if (fd_ < 0 || ::fstatat(fd_, base, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+        size = static_cast<std::uint64_t>(st.st_size);
+        changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        return true;
+    }
+
+private:
+    std::string dir_, folder_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
 std::vector<std::string> contentJsonFiles(const std::string& dir) {
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> names;
-    names.reserve(files.size());
-    for (auto& f : files) names.push_back(f.lexically_relative(dir).generic_string());
+    if (!listJsonFiles(dir, names)) throw ContentError(dir + ": a folder of the content cannot be read");
     return names;
 }
 
@@ -139,7 +216,8 @@ std::string sourcesDiffer(const std::string& dir, const SourceFingerprint& made)
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return "the content folder " + dir + " is not there";
     // The JSON files: exactly the same names, each with the same bytes.
-    std::vector<std::string> jsonNow = contentJsonFiles(dir);
+    std::vector<std::string> jsonNow;
+    if (!listJsonFiles(dir, jsonNow)) return "a folder of " + dir + " cannot be read";
     std::vector<std::string> jsonMade;
     for (const SourceFile& f : made)
         if (f.kind == SourceFile::Kind::Json) jsonMade.push_back(f.name);
@@ -152,11 +230,12 @@ std::string sourcesDiffer(const std::string& dir, const SourceFingerprint& made)
             if (!std::binary_search(jsonNow.begin(), jsonNow.end(), name)) return name + " is gone";
     }
     std::string bytes;
+    FolderLook folders(dir);
     for (const SourceFile& f : made) {
         const std::string path = join(dir, f.name);
         std::uint64_t size = 0;
         std::int64_t changedNs = 0;
-        if (!look(path, size, changedNs)) return f.name + " is gone";
+        if (!folders.look(f.name, size, changedNs)) return f.name + " is gone";
         if (size != f.size) return f.name + " changed";
         if (f.kind == SourceFile::Kind::Picture && f.changedNs != kAlwaysRead &&
             seconds(changedNs) == seconds(f.changedNs))
