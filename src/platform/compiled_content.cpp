@@ -1,5 +1,6 @@
 #include "platform/compiled_content.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,18 +19,31 @@ public:
     void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void u32(std::uint32_t v) { fixed(v, 4); }
     void u64(std::uint64_t v) { fixed(v, 8); }
-    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void i64(std::int64_t v) { u64(static_cast<std::uint64_t>(v)); }
+    // Small numbers in few bytes: seven bits a byte, the high bit saying more follow.
+    void varint(std::uint64_t v) {
+        for (; v >= 0x80; v >>= 7) u8(static_cast<std::uint8_t>(v | 0x80));
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void i32(std::int32_t v) { i64(v); }
+    void i64(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+    // A whole number (most coordinates) as a varint with its low bit clear;
+    // anything else as a set bit and the eight bytes of the double.
     void f64(double v) {
+        if (v >= -1e9 && v <= 1e9 && v == static_cast<double>(static_cast<std::int64_t>(v)) && !(v == 0 && std::signbit(v))) {
+            const auto i = static_cast<std::int64_t>(v);
+            varint(((static_cast<std::uint64_t>(i) << 1) ^ static_cast<std::uint64_t>(i >> 63)) << 1);
+            return;
+        }
+        u8(1);
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
         u64(bits);
     }
     void text(const std::string& s) {
-        u32(static_cast<std::uint32_t>(s.size()));
+        varint(s.size());
         out_ += s;
     }
-    void count(std::size_t n) { u32(static_cast<std::uint32_t>(n)); }
+    void count(std::size_t n) { varint(n); }
     std::string& bytes() { return out_; }
 
 private:
@@ -47,24 +61,41 @@ public:
     std::uint8_t u8() { return static_cast<std::uint8_t>(*take(1)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(fixed(4)); }
     std::uint64_t u64() { return fixed(8); }
-    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
+    std::uint64_t varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = u8();
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        throw Truncated{};
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(i64()); }
+    std::int64_t i64() {
+        const std::uint64_t z = varint();
+        return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+    }
     double f64() {
-        std::uint64_t bits = u64();
-        double v;
-        std::memcpy(&v, &bits, 8);
-        return v;
+        const std::uint64_t z = varint();
+        if (z == 1) {
+            std::uint64_t bits = u64();
+            double v;
+            std::memcpy(&v, &bits, 8);
+            return v;
+        }
+        const std::uint64_t zig = z >> 1;
+        return static_cast<double>(static_cast<std::int64_t>(zig >> 1) ^ -static_cast<std::int64_t>(zig & 1));
     }
     std::string text() {
-        std::uint32_t n = u32();
+        const std::size_t n = count();
         const char* s = take(n);
         return std::string(s, n);
     }
-    // A number of things to come, each at least a byte long.
+    // A number of things (or bytes) to come, each at least a byte long.
     std::size_t count() {
-        const std::size_t n = u32();
-        if (n > static_cast<std::size_t>(end_ - p_)) throw Truncated{};
-        return n;
+        const std::uint64_t n = varint();
+        if (n > static_cast<std::uint64_t>(end_ - p_)) throw Truncated{};
+        return static_cast<std::size_t>(n);
     }
     const char* take(std::size_t n) {
         if (static_cast<std::size_t>(end_ - p_) < n) throw Truncated{};
@@ -278,7 +309,7 @@ std::string CompiledContent::write(const ContentLibrary& lib, const std::string&
     body.count(lib.classes_.size());
     for (auto& [name, c] : lib.classes_) {
         body.text(c.name);
-        body.u32(table.id(c.source));
+        body.count(table.id(c.source));
         body.i32(c.frames);
         body.count(c.labels.size());
         for (auto& [label, frame] : c.labels) body.text(label), body.i32(frame);
@@ -303,7 +334,7 @@ std::string CompiledContent::write(const ContentLibrary& lib, const std::string&
     body.count(lib.rules_.size());
     for (auto& [section, value] : lib.rules_) {
         body.text(section);
-        body.u32(table.id(lib.rulesSource(section)));
+        body.count(table.id(lib.rulesSource(section)));
         writeJson(body, value.get());
     }
     body.count(lib.checkedPictures_.size());
@@ -367,7 +398,7 @@ std::string CompiledContent::read(const std::string& bytes, const std::string& d
         for (std::size_t n = r.count(); n > 0; --n) {
             ClipClass c;
             c.name = r.text();
-            c.source = source(r.u32());
+            c.source = source(static_cast<std::uint32_t>(r.varint()));
             c.frames = r.i32();
             for (std::size_t l = r.count(); l > 0; --l) {
                 std::string label = r.text();
@@ -397,7 +428,7 @@ std::string CompiledContent::read(const std::string& bytes, const std::string& d
         }
         for (std::size_t n = r.count(); n > 0; --n) {
             std::string section = r.text();
-            lib.rulesSources_[section] = source(r.u32());
+            lib.rulesSources_[section] = source(static_cast<std::uint32_t>(r.varint()));
             lib.rules_[section] = readJson(r);
         }
         for (std::size_t n = r.count(); n > 0; --n) {
