@@ -31,6 +31,8 @@ set_property(SOURCE src/platform/data_dirs.cpp APPEND PROPERTY COMPILE_DEFINITIO
 install(TARGETS keyhole RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY content/ DESTINATION ${KEYHOLE_INSTALL_DATA}/content
         FILES_MATCHING PATTERN "*.json" PATTERN "*.svg")
+# Beside them, their compiled form, which the game loads while it matches them.
+install(FILES ${KEYHOLE_COMPILED_CONTENT} DESTINATION ${KEYHOLE_INSTALL_DATA}/content)
 install(FILES ${KEYHOLE_HINT_DIR}/hints.html DESTINATION ${KEYHOLE_INSTALL_DATA}/hints)
 if(TARGET keyhole_sounds)
   install(FILES ${KEYHOLE_SOUND_FILES} DESTINATION ${KEYHOLE_INSTALL_DATA}/sounds)

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     }
     try {
         kh::ContentLibrary content;
-        content.loadDirectory(argv[1]);
+        content.loadJsonDirectory(argv[1]);
         content.validate();
         if (content.hints().empty()) {
             std::cerr << "keyhole_make_hints: " << argv[1] << ": no hints in the content\n";

@@ -17,6 +17,7 @@
 #include "display/display_json.h"
 #include "display/display_list.h"
 #include "headless/session.h"
+#include "platform/compiled_content.h"
 #include "platform/content.h"
 #include "platform/scheduler.h"
 #include "platform/text_store.h"
@@ -29,7 +30,8 @@ namespace {
 
 using namespace kh;
 
-// The content is packed into the module's file system at build time.
+// The content is packed into the module's file system at build time, compiled
+// (platform/compiled_content.h): it was checked when it was made.
 constexpr const char* kPackedContent = "/content";
 
 struct WebGame {
@@ -61,20 +63,6 @@ const char* hand(std::string s) {
 
 bool running() { return g && g->game && !g->host.quitRequested(); }
 
-// The pictures the site ships and their sizes, listed when it was built.
-std::map<std::string, std::pair<double, double>> pictureIndex() {
-    std::ifstream in("/art-index.json");
-    if (!in) throw ContentError("/art-index.json: the list of pictures is missing");
-    std::map<std::string, std::pair<double, double>> out;
-    try {
-        const nlohmann::json list = nlohmann::json::parse(in);
-        for (auto& [name, size] : list.items()) out[name] = {size.at(0).get<double>(), size.at(1).get<double>()};
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError(std::string("/art-index.json: ") + e.what());
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" {
@@ -85,9 +73,7 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
     if (g) return 0;
     auto fresh = std::make_unique<WebGame>();
     try {
-        fresh->content.usePictureIndex(pictureIndex());
-        fresh->content.loadDirectory(kPackedContent);
-        fresh->content.validate();
+        fresh->content.loadCompiledFile(std::string(kPackedContent) + "/" + kCompiledContentName, kPackedContent);
     } catch (const ContentError& e) {
         std::cerr << "keyhole: " << e.what() << std::endl;
         return 3;

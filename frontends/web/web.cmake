@@ -25,9 +25,9 @@ target_compile_definitions(keyhole_core PUBLIC KEYHOLE_CONTENT_DIR="/content")
 
 set(KEYHOLE_SITE ${CMAKE_BINARY_DIR}/site)
 
-# The pictures, minified into the site's art/ folder at build time. The module
-# packs their list and sizes, so the content it checks at start names only
-# pictures the page has.
+# The pictures, minified into the site's art/ folder at build time, from the
+# same folder as the compiled content checks them in, so the content names
+# only pictures the page has.
 find_program(KEYHOLE_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(GLOB_RECURSE KEYHOLE_ART_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*.svg)
 set(KEYHOLE_ART_STAMP ${CMAKE_BINARY_DIR}/art.stamp)
@@ -41,26 +41,34 @@ add_custom_target(keyhole_art DEPENDS ${KEYHOLE_ART_STAMP})
 file(GLOB KEYHOLE_WEB_SOURCES CONFIGURE_DEPENDS frontends/web/*.cpp)
 file(GLOB KEYHOLE_DISPLAY_SOURCES CONFIGURE_DEPENDS frontends/display/*.cpp)
 file(GLOB KEYHOLE_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
+
+# The content, checked and compiled by the desktop build's tool, built here
+# and run under node: the module packs the compiled file and no JSON.
+set(KEYHOLE_COMPILED_CONTENT ${CMAKE_BINARY_DIR}/content.khc)
+add_executable(keyhole_make_content frontends/content/make_content.cpp)
+target_link_libraries(keyhole_make_content PRIVATE keyhole_core)
+target_link_options(keyhole_make_content PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+add_custom_command(OUTPUT ${KEYHOLE_COMPILED_CONTENT}
+                   COMMAND ${KEYHOLE_NODE} --no-experimental-fetch $<TARGET_FILE:keyhole_make_content>
+                           ${CMAKE_SOURCE_DIR}/content ${KEYHOLE_COMPILED_CONTENT}
+                   DEPENDS keyhole_make_content ${KEYHOLE_CONTENT_FILES} ${KEYHOLE_ART_FILES}
+                   COMMENT "Checking and compiling the content")
+add_custom_target(keyhole_content DEPENDS ${KEYHOLE_COMPILED_CONTENT})
+
 add_executable(keyhole_web ${KEYHOLE_WEB_SOURCES} ${KEYHOLE_DISPLAY_SOURCES} frontends/sounds/synth.cpp
                            frontends/headless/game_view.cpp)
 target_include_directories(keyhole_web PRIVATE frontends)
 target_link_libraries(keyhole_web PRIVATE keyhole_core)
 set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
-                                             LINK_DEPENDS "${KEYHOLE_CONTENT_FILES};${KEYHOLE_ART_STAMP}")
-add_dependencies(keyhole_web keyhole_art)
-# The content files one by one and the list of pictures (not the art guide).
-set(KEYHOLE_PACKED)
-foreach(f ${KEYHOLE_CONTENT_FILES})
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/content ${f})
-  list(APPEND KEYHOLE_PACKED "SHELL:--embed-file ${f}@/content/${rel}")
-endforeach()
+                                             LINK_DEPENDS "${KEYHOLE_COMPILED_CONTENT};${KEYHOLE_ART_STAMP}")
+add_dependencies(keyhole_web keyhole_art keyhole_content)
 target_link_options(keyhole_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
   # Under node (tests) the module leaves the process's error handling alone.
   -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
-  ${KEYHOLE_PACKED} "SHELL:--embed-file ${CMAKE_BINARY_DIR}/art-index.json@/art-index.json")
+  "SHELL:--embed-file ${KEYHOLE_COMPILED_CONTENT}@/content/content.khc")
 
 # The hint page, served beside the game's and opened in a new tab by its
 # relative address: written from the content's hints by the desktop build's

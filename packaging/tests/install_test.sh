@@ -19,9 +19,11 @@ for f in "$share/hints/hints.html" "$first/share/applications/$id.desktop" "$fir
          "$first/share/icons/hicolor/scalable/apps/$id.svg"; do
   [ -f "$f" ] || fail "not installed: ${f#"$first"/}"
 done
-(cd "$source/content" && find . -name '*.json' -o -name '*.svg' | sort) >"$scratch/source.list"
+{ (cd "$source/content" && find . -name '*.json' -o -name '*.svg'); echo ./content.khc; } | sort >"$scratch/source.list"
 (cd "$share/content" && find . -type f | sort) >"$scratch/installed.list"
-diff -u "$scratch/source.list" "$scratch/installed.list" >&2 || fail "share/keyhole/content/ is not the content's JSON and SVG files"
+diff -u "$scratch/source.list" "$scratch/installed.list" >&2 ||
+  fail "share/keyhole/content/ is not the content's JSON and SVG files and their compiled form"
+cmp -s "$build/content.khc" "$share/content/content.khc" || fail "share/keyhole/content/content.khc is not the build's"
 [ "$(find "$first" -name GUIDE.md | wc -l)" = 0 ] || fail "the art guide is installed"
 man=$(find "$first/share/man/man6" -name 'keyhole.6*' | head -n 1)
 [ -n "$man" ] || fail "no manual page in share/man/man6"

@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/compiled_content.h"
+#include "platform/content_sources.h"
 #include "platform/data_dirs.h"
 #include "platform/svg_rules.h"
 
@@ -364,6 +368,7 @@ private:
 }  // namespace
 
 void ContentLibrary::addHint(PuzzleHint h, const std::string& where) {
+    checkedAtBuild_ = false;
     for (const PuzzleHint& other : hints_)
         if (other.puzzle == h.puzzle) fail(where, "puzzle " + std::to_string(h.puzzle) + " has a hint already");
     hints_.push_back(std::move(h));
@@ -398,6 +403,7 @@ const nlohmann::json* ContentLibrary::rules(const std::string& section) const {
 }
 
 void ContentLibrary::addRules(const std::string& section, const nlohmann::json& value, const std::string& where) {
+    checkedAtBuild_ = false;
     if (rules_.count(section)) fail(where, "rules \"" + section + "\" given twice");
     rules_[section] = std::make_shared<const json>(value);
     rulesSources_[section] = where;
@@ -409,11 +415,13 @@ std::string ContentLibrary::rulesSource(const std::string& section) const {
 }
 
 void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {
+    checkedAtBuild_ = false;
     auto& list = classes_.at(name).children;
     list.insert(list.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
 }
 
 void ContentLibrary::add(ClipClass c) {
+    checkedAtBuild_ = false;
     std::string name = c.name;
     classes_[name] = std::move(c);
 }
@@ -493,26 +501,98 @@ std::vector<std::string> ContentLibrary::pictures() const {
     return {placedPictures_.begin(), placedPictures_.end()};
 }
 
-void ContentLibrary::loadDirectory(const std::string& dir) {
+void ContentLibrary::loadJsonDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) throw ContentError(dir + ": content directory not found");
     setArtDirectory(dir + "/art");
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> files = contentJsonFiles(dir);
     if (files.empty()) throw ContentError(dir + ": no content files (*.json)");
-    for (auto& f : files) {
+    for (auto& name : files) {
+        const std::string f = (fs::path(dir) / name).string();
         std::ifstream in(f);
-        if (!in) throw ContentError(f.string() + ": cannot read");
+        if (!in) throw ContentError(f + ": cannot read");
         std::stringstream ss;
         ss << in.rdbuf();
-        loadText(ss.str(), f.string());
+        loadText(ss.str(), f);
     }
 }
 
+namespace {
+
+// The whole file; false when it is not there at all.
+bool readWhole(const std::string& file, std::string& bytes, bool& readable) {
+    readable = readFileBytes(file, bytes);
+    if (readable) return true;
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+}  // namespace
+
+std::vector<std::string> compiledContentCandidates(const std::string& dir) {
+    std::vector<std::string> out{(std::filesystem::path(dir) / kCompiledContentName).string()};
+#if defined(KEYHOLE_COMPILED_CONTENT) && defined(KEYHOLE_CONTENT_DIR)
+    std::error_code ec;
+    if (std::filesystem::equivalent(dir, KEYHOLE_CONTENT_DIR, ec)) out.push_back(KEYHOLE_COMPILED_CONTENT);
+#endif
+    return out;
+}
+
+// The compiled bytes into this (empty) library, with the sources they were
+// made from compared to DIR's files when asked; what is wrong, or "".
+static std::string loadCompiledBytes(ContentLibrary& lib, const std::string& bytes, const std::string& dir,
+                                     bool compareSources) {
+    ContentLibrary fresh;
+    SourceFingerprint made;
+    std::string problem = CompiledContent::read(bytes, dir, fresh, made);
+    if (problem.empty() && compareSources) {
+        std::string differs = sourcesDiffer(dir, made);
+        if (!differs.empty()) problem = "stale, made from other content (" + differs + ")";
+    }
+    if (problem.empty()) {
+        fresh.setArtDirectory(dir + "/art");
+        lib = std::move(fresh);
+    }
+    return problem;
+}
+
+void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices) {
+    // A compiled file stands for a whole folder: only for a library still empty.
+    std::string notice;
+    if (classes_.empty() && hints_.empty() && rules_.empty() && !indexOnly_) {
+        for (const std::string& file : compiledContentCandidates(dir)) {
+            std::string bytes;
+            bool readable = false;
+            if (!readWhole(file, bytes, readable)) continue;
+            std::string problem = readable ? loadCompiledBytes(*this, bytes, dir, true) : "cannot be read";
+            if (problem.empty()) {
+                fromCompiled_ = checkedAtBuild_ = true;
+                return;
+            }
+            notice = "keyhole: " + file + ": " + problem + "; loading the JSON content instead";
+            break;
+        }
+    }
+    // When the JSON fails too, its error is the one line that matters.
+    loadJsonDirectory(dir);
+    if (!notice.empty()) (notices ? *notices : std::cerr) << notice << std::endl;
+}
+
+void ContentLibrary::loadCompiledFile(const std::string& file, const std::string& dir) {
+    std::string bytes;
+    bool readable = false;
+    if (!readWhole(file, bytes, readable)) throw ContentError(file + ": compiled content missing");
+    if (!readable) throw ContentError(file + ": cannot read");
+    if (!classes_.empty() || !hints_.empty() || !rules_.empty())
+        throw ContentError(file + ": compiled content loads only into an empty library");
+    std::string problem = loadCompiledBytes(*this, bytes, dir, false);
+    if (!problem.empty()) throw ContentError(file + ": " + problem);
+    fromCompiled_ = checkedAtBuild_ = true;
+}
+
 void ContentLibrary::validate() const {
+    if (checkedAtBuild_) return;  // the build validated it before compiling it
     for (auto& [name, c] : classes_) {
         std::string where = c.source + ": class " + name;
         for (auto& [label, f] : c.labels)

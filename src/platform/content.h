@@ -4,6 +4,7 @@
 // Loaded from the JSON files of content/ and checked on load.
 #include <climits>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,14 +109,28 @@ public:
 
 class ContentLibrary {
 public:
-    // Loads every *.json file of the directory (sorted by name). Throws
-    // ContentError with "file: what" on the first problem.
-    void loadDirectory(const std::string& dir);
+    // Loads the content of the directory: its compiled form (compiled_content.h)
+    // when there is one made from exactly the files there now (DIR/content.khc,
+    // or the build's own for the build's content folder), else the JSON. A
+    // compiled file that is damaged or stale is one line on notices (stderr
+    // when null) and the JSON is loaded instead.
+    void loadDirectory(const std::string& dir, std::ostream* notices = nullptr);
+    // Loads every *.json file of the directory (sorted by name) with every
+    // check, pictures included. Throws ContentError with "file: what" on the
+    // first problem.
+    void loadJsonDirectory(const std::string& dir);
+    // Loads a compiled file as it is, with nothing to compare it to (the
+    // browser's, which ships no JSON); DIR is the folder it stands for.
+    // Throws ContentError naming the file and what is wrong with it.
+    void loadCompiledFile(const std::string& file, const std::string& dir);
+    // True when the content came from a compiled file (checked when it was made).
+    bool fromCompiled() const { return fromCompiled_; }
     // Loads one document (an object with "classes": [...], "extend": [...]
     // and/or "hints": [...]) given as text.
     void loadText(const std::string& json, const std::string& source);
     // Checks that every referenced class exists, labels and frame ranges are
     // in bounds, and classes do not contain themselves. Throws ContentError.
+    // Content from a compiled file was validated when it was made.
     void validate() const;
 
     // Where pictures are read from; loadDirectory sets it to DIR/art. Without
@@ -154,6 +169,7 @@ public:
     void extend(const std::string& name, std::vector<ChildDef> children);
 
 private:
+    friend struct CompiledContent;
     std::map<std::string, ClipClass> classes_;
     std::vector<PuzzleHint> hints_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> rules_;
@@ -162,7 +178,13 @@ private:
     std::map<std::string, std::pair<double, double>> checkedPictures_;  // file -> size
     std::set<std::string> placedPictures_;
     bool indexOnly_ = false;
+    bool fromCompiled_ = false;
+    bool checkedAtBuild_ = false;  // compiled and nothing added since: validate() has nothing to do
 };
+
+// The compiled content files looked for for DIR, in order: DIR/content.khc,
+// then the build's own when DIR is the build's content folder.
+std::vector<std::string> compiledContentCandidates(const std::string& dir);
 
 // Where the content directory is: KEYHOLE_CONTENT env, else the installed
 // game's (platform/data_dirs.h), else the build's copy.
