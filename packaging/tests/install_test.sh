@@ -119,7 +119,7 @@ expect_error() {  # WHAT FOLDER TEXT COMMAND...
 }
 expect_error "a lone program" "$scratch/share/keyhole" "no such folder" "$scratch/lone/keyhole"
 KEYHOLE_SHARE=$scratch/nowhere expect_error "\$KEYHOLE_SHARE to nowhere" "$scratch/nowhere" "KEYHOLE_SHARE" "$moved/bin/keyhole"
-picture=$(cd "$moved/share/keyhole/content" && find art -name '*.svg' | sort | head -n 1)
+picture=$(cd "$moved/share/keyhole/content" && find art -name '*.svg' | sort | sed -n 1p)  # not head: sort cut off by SIGPIPE fails the run
 mv "$moved/share/keyhole/content/$picture" "$scratch/picture.svg"
 expect_error "a picture missing" "$moved/share/keyhole/content/$picture" "$picture" "$moved/bin/keyhole"
 if [ "$kind" = desktop ]; then
