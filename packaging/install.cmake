@@ -1,5 +1,6 @@
 # Installing the game as a Linux desktop expects it, and its Debian package:
-#   cmake --install BUILD --prefix P   P/bin/keyhole, P/share/keyhole/{content,sounds,hints}/,
+#   cmake --install BUILD --prefix P   P/bin/keyhole, the window's parts in P/libexec/keyhole/,
+#                                      P/share/keyhole/{content,sounds,hints}/,
 #                                      the launcher entry, icons and AppStream data under P/share/
 #   cpack -G DEB   (in BUILD)          keyhole_VERSION_ARCH.deb, the same under /usr
 # The game finds P/share/keyhole from its own executable (src/platform/data_dirs.h).
@@ -15,6 +16,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # folder it is built into (a game run from there uses the build's folders).
 file(RELATIVE_PATH KEYHOLE_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${KEYHOLE_INSTALL_DATA})
 set(KEYHOLE_DATA_DEFINITIONS KEYHOLE_DATA_FROM_BIN="${KEYHOLE_DATA_FROM_BIN}" KEYHOLE_BUILD_FOLDER="$<TARGET_FILE_DIR:keyhole>")
+# The window's parts (the programs keyhole hands over to), in the game's own
+# folder of programs: relative to bin/ and back, and where a build keeps them.
+set(KEYHOLE_INSTALL_PARTS ${CMAKE_INSTALL_LIBEXECDIR}/keyhole)
+file(RELATIVE_PATH KEYHOLE_PARTS_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${KEYHOLE_INSTALL_PARTS})
+file(RELATIVE_PATH KEYHOLE_BIN_FROM_PARTS /${KEYHOLE_INSTALL_PARTS} /${CMAKE_INSTALL_BINDIR})
+list(APPEND KEYHOLE_DATA_DEFINITIONS KEYHOLE_PARTS_FROM_BIN="${KEYHOLE_PARTS_FROM_BIN}"
+            KEYHOLE_BIN_FROM_PARTS="${KEYHOLE_BIN_FROM_PARTS}" KEYHOLE_BUILD_PARTS="${KEYHOLE_PARTS_BUILD_DIR}")
 if(TARGET keyhole_sounds)
   set(KEYHOLE_SHIPPED_SOUNDS)
   foreach(f ${KEYHOLE_SOUND_FILES})
@@ -29,6 +37,9 @@ set_property(SOURCE src/platform/data_dirs.cpp APPEND PROPERTY COMPILE_DEFINITIO
 # The game and what it reads: the content's JSON files and pictures (not the
 # art guide, which is for the artists), the hint page, the sounds.
 install(TARGETS keyhole RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET keyhole_window)
+  install(TARGETS keyhole_window keyhole_screenshot RUNTIME DESTINATION ${KEYHOLE_INSTALL_PARTS})
+endif()
 install(DIRECTORY content/ DESTINATION ${KEYHOLE_INSTALL_DATA}/content
         FILES_MATCHING PATTERN "*.json" PATTERN "*.svg")
 # Beside them, their compiled form, which the game loads while it matches them.

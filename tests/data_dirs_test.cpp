@@ -32,6 +32,27 @@ TEST(DataFolderBeside, IsShareKeyholeBesideTheBinFolder) {
     for (const auto& c : cases) EXPECT_EQ(dataFolderBeside(c.executable), c.folder) << c.executable;
 }
 
+TEST(PartsFolder, IsLibexecKeyholeBesideTheBinFolderOrTheBuildsOwnAndLeadsBackToKeyhole) {
+    const std::string build = "/work/build", buildParts = "/work/build/libexec/keyhole";
+    const struct {
+        const char* launcher;
+        const char* parts;
+    } cases[] = {
+        {"/usr/bin/keyhole", "/usr/libexec/keyhole"},
+        {"/opt/games/keyhole/bin/keyhole", "/opt/games/keyhole/libexec/keyhole"},
+        {"/home/me/.local/bin/keyhole", "/home/me/.local/libexec/keyhole"},
+        {"unpacked/usr/bin/keyhole", "unpacked/usr/libexec/keyhole"},
+        {"/work/build/keyhole", "/work/build/libexec/keyhole"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(partsFolderOf(c.launcher, build, buildParts), c.parts) << c.launcher;
+        for (const char* part : {"keyhole", "keyhole-screenshot"})
+            EXPECT_EQ(launcherOfPart(std::string(c.parts) + "/" + part, build, buildParts), c.launcher) << c.parts;
+    }
+    // Not told of a build, a keyhole in that folder is an installed one.
+    EXPECT_EQ(partsFolderOf("/work/build/keyhole", "", ""), "/work/libexec/keyhole");
+}
+
 // A scratch prefix with a whole data folder in it, which the cases take
 // apart; and a build folder of its own.
 class DataFolderTest : public ::testing::Test {

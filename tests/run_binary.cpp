@@ -66,6 +66,11 @@ std::string freshDir(const std::string& name) {
 }
 
 RunResult runKeyhole(const std::vector<std::string>& args, const std::string& input) {
+    return runProgram(KEYHOLE_BINARY, args, input);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                     const std::vector<std::string>& environment) {
     // Files rather than pipes: no risk of a full pipe stalling either side.
     std::string dir = freshDir("run");
     std::string in = dir + "/stdin", out = dir + "/stdout", err = dir + "/stderr";
@@ -76,15 +81,20 @@ RunResult runKeyhole(const std::vector<std::string>& args, const std::string& in
     posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argv{KEYHOLE_BINARY};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    std::vector<std::string> env(environment);
+    std::vector<char*> cenv;
+    for (auto& e : env) cenv.push_back(e.data());
+    for (char** e = environ; *e; ++e) cenv.push_back(*e);
+    cenv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, KEYHOLE_BINARY, &fa, nullptr, cargv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, cargv.data(), cenv.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) throw std::runtime_error("cannot start " KEYHOLE_BINARY);
+    if (rc != 0) throw std::runtime_error("cannot start " + program);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -15,6 +15,10 @@ struct RunResult {
 // Runs the built keyhole binary with the arguments, feeding input on stdin.
 RunResult runKeyhole(const std::vector<std::string>& args, const std::string& input = "");
 
+// Runs any program so, with NAME=VALUE settings added to this process's environment.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                     const std::vector<std::string>& environment = {});
+
 // Loader, play, instructions: the script lines that reach the first wall.
 inline constexpr const char* kToMain = "wait 7000\nclick play_btn\nwait 100\nclick next_btn\n";
 

@@ -156,15 +156,4 @@ private:
     int exitCode_ = 0;
 };
 
-// --screenshot: runs the script headless and writes the picture at its end.
-// Returns the exit code; trouble goes to err as one line.
-struct ScreenshotOptions {
-    std::string contentDir, dataDir = ":memory:", os = "linux";
-    std::string script;  // empty: no commands, the loader's first picture
-    std::string output;
-    int width = 0, height = 0;
-    bool outlines = false;
-};
-int screenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err);
-
 }  // namespace kh::desktop

@@ -34,6 +34,10 @@ if command -v man >/dev/null; then
   [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "the manual page has faults"; }
 fi
 if [ "$kind" = desktop ]; then
+  # The window's parts, which keyhole hands over to.
+  for part in keyhole keyhole-screenshot; do
+    [ -x "$first/libexec/keyhole/$part" ] || fail "no libexec/keyhole/$part"
+  done
   for s in bgSound Button click object; do [ -s "$share/sounds/$s.wav" ] || fail "no sounds/$s.wav"; done
   # Each icon is a PNG of its folder's size (the width and height of its header).
   for size in 16 22 24 32 48 64 128 256 512; do
@@ -78,6 +82,25 @@ page=file://$moved/share/keyhole/hints/hints.html
 printf 'wait 7000\nclick play_btn\nwait 100\nclick next_btn\nclick walk_btn\nwait 100\nexpect urls_opened ["%s"]\n' "$page" |
   (cd "$scratch" && "$moved/bin/keyhole" --headless --script - --data-dir :memory: >/dev/null 2>"$scratch/err") ||
   { cat "$scratch/err" >&2; fail "the hint button does not open $page"; }
+if [ "$kind" = desktop ]; then
+  # The window and --screenshot from the moved prefix (SDL's dummy drivers): the parts find its data folder too.
+  window() { (cd "$scratch" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+                "$moved/bin/keyhole" --script - --data-dir :memory: --speed 1000 --no-vsync "$@"); }
+  printf 'wait 7000\nclick play_btn\nwait 100\nclick next_btn\nwait 500\nexpect label "main"\nquit\n' | window >/dev/null 2>"$scratch/err" ||
+    { cat "$scratch/err" >&2; fail "the moved prefix's window does not reach the first wall"; }
+  (cd "$scratch" && "$moved/bin/keyhole" --screenshot "$scratch/shot.png" >/dev/null 2>"$scratch/err") &&
+    [ "$(od -An -tu1 -N4 "$scratch/shot.png" | tr -s ' ')" = " 137 80 78 71" ] ||
+    { cat "$scratch/err" >&2; fail "the moved prefix draws no screenshot"; }
+  # Without its window part, keyhole says so in one line naming it, and plays on headless.
+  mv "$moved/libexec/keyhole/keyhole" "$scratch/window-part"
+  rc=0
+  window </dev/null >/dev/null 2>"$scratch/err" || rc=$?
+  [ "$rc" = 3 ] || { cat "$scratch/err" >&2; fail "a missing window part ends with $rc, not 3"; }
+  [ "$(wc -l <"$scratch/err")" = 1 ] && grep -qF "$moved/libexec/keyhole/keyhole:" "$scratch/err" ||
+    { cat "$scratch/err" >&2; fail "a missing window part is not one line naming it"; }
+  play "$moved/bin/keyhole" >/dev/null 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "no headless play without the window part"; }
+  mv "$scratch/window-part" "$moved/libexec/keyhole/keyhole"
+fi
 # --content and $KEYHOLE_SHARE point elsewhere: a lone copy of the program plays from the moved data folder.
 mkdir "$scratch/lone"
 cp "$moved/bin/keyhole" "$scratch/lone/keyhole"
@@ -98,9 +121,16 @@ expect_error() {  # WHAT FOLDER TEXT COMMAND...
 }
 expect_error "a lone program" "$scratch/share/keyhole" "no such folder" "$scratch/lone/keyhole"
 KEYHOLE_SHARE=$scratch/nowhere expect_error "\$KEYHOLE_SHARE to nowhere" "$scratch/nowhere" "KEYHOLE_SHARE" "$moved/bin/keyhole"
-picture=$(cd "$moved/share/keyhole/content" && find art -name '*.svg' | sort | head -n 1)
+picture=$(cd "$moved/share/keyhole/content" && find art -name '*.svg' | sort | sed -n 1p)  # not head: sort cut off by SIGPIPE fails the run
 mv "$moved/share/keyhole/content/$picture" "$scratch/picture.svg"
 expect_error "a picture missing" "$moved/share/keyhole/content/$picture" "$picture" "$moved/bin/keyhole"
+if [ "$kind" = desktop ]; then
+  # The window part reads the moved prefix's content: it names the picture there.
+  rc=0
+  window </dev/null >/dev/null 2>"$scratch/err" || rc=$?
+  [ "$rc" = 3 ] && grep -qF "$moved/share/keyhole/content/$picture" "$scratch/err" ||
+    { cat "$scratch/err" >&2; fail "the window part does not name the missing $moved/share/keyhole/content/$picture"; }
+fi
 mv "$scratch/picture.svg" "$moved/share/keyhole/content/$picture"
 rm "$moved/share/keyhole/hints/hints.html"
 expect_error "no hint page" "$moved/share/keyhole" "hints/hints.html" "$moved/bin/keyhole"

@@ -48,13 +48,26 @@ done
 if [ "$kind" = desktop ]; then
   grep -q " \./usr/share/keyhole/sounds/bgSound.wav\$" "$scratch/contents" || fail "the package lacks the sounds"
   grep -q " \./usr/share/icons/hicolor/256x256/apps/$id.png\$" "$scratch/contents" || fail "the package lacks the icons"
+  for part in keyhole keyhole-screenshot; do
+    grep -E "^-rwxr-xr-x .* \./usr/libexec/keyhole/$part\$" "$scratch/contents" >/dev/null || fail "no executable /usr/libexec/keyhole/$part"
+  done
 fi
 
 # Unpacked into a scratch root, the game plays through the walkthrough.
 dpkg-deb -x "$deb" "$scratch/root"
 if command -v readelf >/dev/null; then
-  readelf -S "$scratch/root/usr/bin/keyhole" | grep -q '\.debug_info' && fail "the packaged program is not stripped"
+  for program in "$scratch/root/usr/bin/keyhole" "$scratch"/root/usr/libexec/keyhole/*; do
+    [ -e "$program" ] || continue
+    readelf -S "$program" | grep -q '\.debug_info' && fail "the packaged ${program#"$scratch/root"} is not stripped"
+  done
 fi
 (cd "$scratch" && "$scratch/root/usr/bin/keyhole" --headless --script "$source/tests/data/walkthrough.keyhole" \
   --data-dir :memory: >/dev/null 2>"$scratch/err") || { cat "$scratch/err" >&2; fail "the packaged game does not play through"; }
+if [ "$kind" = desktop ]; then
+  # Its window, through keyhole (SDL's dummy drivers), reaches the first wall.
+  printf 'wait 7000\nclick play_btn\nwait 100\nclick next_btn\nwait 500\nexpect label "main"\nquit\n' |
+    (cd "$scratch" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$scratch/root/usr/bin/keyhole" \
+      --script - --data-dir :memory: --speed 1000 --no-vsync >/dev/null 2>"$scratch/err") ||
+    { cat "$scratch/err" >&2; fail "the packaged game's window does not reach the first wall"; }
+fi
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) kB; Depends: $depends"

@@ -29,6 +29,28 @@ constexpr const char* kShippedSounds = KEYHOLE_DATA_SOUNDS;
 constexpr const char* kShippedSounds = "";
 #endif
 
+// Where the window's parts are installed relative to the executable's folder,
+// and back (packaging/install.cmake); and where a build folder keeps them.
+#ifdef KEYHOLE_PARTS_FROM_BIN
+constexpr const char* kPartsFromBin = KEYHOLE_PARTS_FROM_BIN;
+constexpr const char* kBinFromParts = KEYHOLE_BIN_FROM_PARTS;
+#else
+constexpr const char* kPartsFromBin = "../libexec/keyhole";
+constexpr const char* kBinFromParts = "../../bin";
+#endif
+#ifdef KEYHOLE_BUILD_PARTS
+constexpr const char* kBuildParts = KEYHOLE_BUILD_PARTS;
+#else
+constexpr const char* kBuildParts = "";
+#endif
+#ifdef KEYHOLE_BUILD_FOLDER
+constexpr const char* kBuildFolder = KEYHOLE_BUILD_FOLDER;
+#else
+constexpr const char* kBuildFolder = "";
+#endif
+
+bool asPart = false;
+
 bool hasJson(const fs::path& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
@@ -94,6 +116,16 @@ std::string chooseDataFolder(const std::string& shareVariable, const std::string
     return folder;
 }
 
+std::string thisExecutable() {
+    std::error_code ec;
+    std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return "";
+    // A program replaced on disk while it runs (an upgrade) reads as "PATH (deleted)".
+    const std::string deleted = " (deleted)";
+    if (exe.ends_with(deleted)) exe.resize(exe.size() - deleted.size());
+    return exe;
+}
+
 const std::string& installedDataFolder() {
 #ifdef __EMSCRIPTEN__
     static const std::string none;  // the browser's build serves its files beside the page
@@ -101,21 +133,32 @@ const std::string& installedDataFolder() {
 #else
     static const std::string folder = [] {
         const char* share = std::getenv(kShareFolderVariable);
-        std::error_code ec;
-        std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
-        if (ec) exe.clear();
-        // A program replaced on disk while it runs (an upgrade) reads as "PATH (deleted)".
-        const std::string deleted = " (deleted)";
-        if (exe.ends_with(deleted)) exe.resize(exe.size() - deleted.size());
-#ifdef KEYHOLE_BUILD_FOLDER
-        const std::string build = KEYHOLE_BUILD_FOLDER;
-#else
-        const std::string build;
-#endif
-        return chooseDataFolder(share ? share : "", exe, build);
+        std::string exe = thisExecutable();
+        if (asPart && !exe.empty()) exe = launcherOfPart(exe, kBuildFolder, kBuildParts);
+        return chooseDataFolder(share ? share : "", exe, kBuildFolder);
     }();
     return folder;
 #endif
 }
+
+std::string partsFolderOf(const std::string& launcher, const std::string& buildFolder, const std::string& buildParts) {
+    const fs::path folder = fs::path(launcher).parent_path();
+    if (!buildFolder.empty() && !buildParts.empty() && sameFolder(folder, buildFolder)) return buildParts;
+    return (folder / kPartsFromBin).lexically_normal().string();
+}
+
+std::string launcherOfPart(const std::string& part, const std::string& buildFolder, const std::string& buildParts) {
+    const fs::path folder = fs::path(part).parent_path();
+    if (!buildFolder.empty() && !buildParts.empty() && sameFolder(folder, buildParts))
+        return (fs::path(buildFolder) / "keyhole").string();
+    return (folder / kBinFromParts / "keyhole").lexically_normal().string();
+}
+
+std::string partsFolder() {
+    const std::string exe = thisExecutable();
+    return exe.empty() ? "" : partsFolderOf(exe, kBuildFolder, kBuildParts);
+}
+
+void findDataFolderAsPart() { asPart = true; }
 
 }  // namespace kh

@@ -11,6 +11,13 @@
 // variable names for that kind alone (--content, $KEYHOLE_CONTENT,
 // $KEYHOLE_SOUNDS), then the data folder of $KEYHOLE_SHARE, then the one
 // beside the executable, then the build's own folders.
+//
+// The window and the screenshot are parts of their own (they load the
+// window's libraries, which a headless run never needs): PREFIX/bin/keyhole
+// hands over to PREFIX/libexec/keyhole/keyhole and keyhole-screenshot (in a
+// build folder, BUILD/libexec/keyhole/ beside BUILD/keyhole). A part finds
+// the data folder from the place of the keyhole it belongs to, so a moved
+// prefix works for it too.
 #include <string>
 #include <vector>
 
@@ -45,5 +52,22 @@ std::string chooseDataFolder(const std::string& shareVariable, const std::string
 // folder this build wrote its executable to), found once; "" in a build-folder
 // run and in the browser's build.
 const std::string& installedDataFolder();
+
+// The folder of the parts that belong to the keyhole at `launcher`:
+// buildParts when launcher is in buildFolder (a build writes its parts
+// there), else the one the install rules put beside it
+// (PREFIX/libexec/keyhole for PREFIX/bin/keyhole).
+std::string partsFolderOf(const std::string& launcher, const std::string& buildFolder, const std::string& buildParts);
+// The keyhole a part at `part` belongs to: the inverse of partsFolderOf.
+std::string launcherOfPart(const std::string& part, const std::string& buildFolder, const std::string& buildParts);
+// partsFolderOf for this process's executable and build ("" when the
+// executable is not known).
+std::string partsFolder();
+// This process's executable (/proc/self/exe, also while it is replaced on
+// disk); "" when it cannot be read.
+std::string thisExecutable();
+// Tells installedDataFolder() that this process is a part: it finds the data
+// folder from launcherOfPart(its executable). Called first in a part's main.
+void findDataFolderAsPart();
 
 }  // namespace kh
