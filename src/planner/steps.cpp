@@ -1,0 +1,444 @@
+#include "planner/steps.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "fixtures/kinds.h"
+#include "fixtures/multi_step.h"
+#include "fixtures/openables.h"
+#include "fixtures/page_fixtures.h"
+#include "fixtures/pickups.h"
+#include "fixtures/screws.h"
+#include "fixtures/use_spots.h"
+#include "puzzles/catalogue.h"
+#include "puzzles/companions.h"
+
+namespace kh::planner {
+
+using fixture::Flag;
+
+bool holds(const GameRecord& rec, int item) { return rec.indexInArray(item) >= 0; }
+
+namespace {
+
+constexpr const char* kFrontDoorKind = "front door opening";
+
+std::function<bool(const GameRecord&)> isDone(Flag f) {
+    return [f](const GameRecord& r) { return f.isDone(r); };
+}
+
+Need holding(int item) {
+    return {[item](const GameRecord& r) { return holds(r, item); }, "item " + std::to_string(item), item, -1, {}};
+}
+
+Need doneFirst(Flag f, std::string says) { return {isDone(f), std::move(says), 0, -1, f}; }
+
+Need stepDone(const Step& before, int index) {
+    auto done = before.done;
+    return {done, before.what, 0, index, {}};
+}
+
+std::string flagName(const Flag& f) {
+    if (f.list == &GameRecord::openArr) return "clue " + std::to_string(f.index) + " seen";
+    if (f.list == &GameRecord::HitArr) return "item " + std::to_string(f.index) + " used";
+    if (f.list == &GameRecord::ObjArr) return "object " + std::to_string(f.index) + " taken";
+    if (f.list == &GameRecord::JoinArr) return "switch " + std::to_string(f.index) + " armed";
+    return "step " + std::to_string(f.index) + " done";
+}
+
+class Reader {
+public:
+    Reader(const ContentLibrary& content, const LevelMap& map) : content_(content), map_(map) {}
+
+    LevelSteps read() {
+        for (const Spot& s : map_.spots()) add(s);
+        return std::move(out_);
+    }
+
+private:
+    Step& step(const Spot& s, std::string what) {
+        out_.steps.push_back({});
+        Step& st = out_.steps.back();
+        st.spot = &s;
+        st.what = std::move(what);
+        return st;
+    }
+    // The step before, of the same spot, must be done first.
+    void after(Step& st, std::size_t before) {
+        st.needs.push_back(stepDone(out_.steps[before], static_cast<int>(before)));
+    }
+    std::size_t last() const { return out_.steps.size() - 1; }
+    std::string at(const Spot& s, const std::string& part) const { return s.path + "/" + part; }
+
+    void add(const Spot& s) {
+        const std::string& kind = s.cls->behaviour;
+        if (kind == fixture::kPickupKind) pickup(s);
+        else if (kind == fixture::kUseSpotKind) useSpot(s);
+        else if (kind == fixture::kPassageKind) passage(s);
+        else if (kind == fixture::kClueViewKind) clueView(s);
+        else if (kind == fixture::kStepFixtureKind) stepFixture(s);
+        else if (kind == fixture::kCollectionSpotKind) collection(s);
+        else if (kind == fixture::kPlateScrewKind) plateScrew(s);
+        else if (kind == fixture::kScrewBoxKind) screwBox(s);
+        else if (kind == fixture::kPartsPairKind) partsPair(s);
+        else if (kind == fixture::kPageFixtureKind) pageFixture(s);
+        else if (kind == puzzle::kArmingPanelKind) armingPanel(s);
+        else if (kind == puzzle::kDrawerKind) drawer(s);
+        else if (const puzzle::PuzzleRow* p = puzzle::puzzles(content_).ofClass(s.cls->name)) puzzleSteps(s, *p);
+    }
+
+    void take(const Spot& s, const std::string& part, int item, Flag taken, std::string what = "") {
+        Step& st = step(s, what.empty() ? "take object " + std::to_string(item) : what);
+        st.acts.push_back({Act::Press, at(s, part)});
+        st.done = isDone(taken);
+        st.doneFlag = taken;
+        st.gives.push_back(item);
+    }
+
+    void pickup(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readPickup);
+        using K = fixture::PickupKind;
+        switch (row.kind) {
+            case K::Covered: {
+                take(s, "pt2", row.object, fixture::obj(row.object));
+                out_.steps.back().acts.insert(out_.steps.back().acts.begin(), {Act::Uncover, at(s, "mc1"), 0, at(s, "pt2")});
+                break;
+            }
+            case K::Single:
+            case K::CloseUp: take(s, row.part, row.object, fixture::obj(row.object)); break;
+            case K::Layered: {
+                take(s, "pt2", row.object, fixture::obj(row.object));
+                const std::size_t top = last();
+                take(s, "pt1", row.other, fixture::obj(row.other));
+                after(out_.steps.back(), top);
+                break;
+            }
+            case K::Pair:
+                take(s, "pt2", row.object, fixture::obj(row.object));
+                take(s, "pt1", row.other, fixture::obj(row.other));
+                break;
+        }
+    }
+
+    void useSpot(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readUseSpot);
+        // A spot that is its own close-up and puts that close-up in play is
+        // used from the wall, before the close-up can be opened.
+        const bool fromWall = s.closeUpOf && row.atUse.kind == fixture::HotspotCall::PutInPlay && row.atUse.hotspot == s.closeUpOf;
+        const Spot* where = &s;
+        if (fromWall) {
+            out_.ownSpots.push_back(s);
+            out_.ownSpots.back().openings.pop_back();
+            out_.ownSpots.back().closeUpOf = 0;
+            where = &out_.ownSpots.back();
+        }
+        Step& use = step(*where, "use item " + std::to_string(row.item));
+        use.acts.push_back({Act::Use, at(s, "mc1"), row.item});
+        use.needs.push_back(holding(row.item));
+        use.done = isDone(row.use);
+        use.doneFlag = row.use;
+        use.ends = inFrontDoor(s);
+        const std::size_t used = last();
+        if (row.reward.kind == fixture::Reward::Plain) {
+            take(s, "pt2", row.reward.item, fixture::obj(row.reward.item));
+            after(out_.steps.back(), used);
+        } else if (row.reward.kind == fixture::Reward::Counted) {
+            take(s, "pt2", row.reward.unit.item, row.reward.unit.place);
+            after(out_.steps.back(), used);
+        }
+        if (row.viewOut.frame) {
+            Step& look = step(s, "look at clue " + std::to_string(row.viewOut.records.index));
+            look.done = isDone(row.viewOut.records);
+        look.doneFlag = row.viewOut.records;
+            after(look, used);
+        }
+    }
+
+    // Whether the spot stands in the close-up that plays the end of the game.
+    bool inFrontDoor(const Spot& s) const {
+        if (s.openings.empty()) return false;
+        const Opening& o = s.openings.back();
+        const std::string closeUp = o.view + "/m" + std::to_string(o.hotspot);
+        for (const Spot& other : map_.spots())
+            if (other.path == closeUp) return other.cls->behaviour == kFrontDoorKind;
+        return false;
+    }
+
+    void passage(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readPassage);
+        out_.passages.push_back({&s, s.wall, row.wall, row.lockItem, at(s, "mc")});
+    }
+
+    void clueView(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readClueView);
+        using K = fixture::ClueKind;
+        Step& look = step(s, "look at clue " + std::to_string(row.records.index));
+        look.done = isDone(row.records);
+        look.doneFlag = row.records;
+        if (row.kind == K::Flap) look.acts.push_back({Act::Click, at(s, "mc1")});
+        if (row.kind == K::Pages) {
+            Step& turn = step(s, "turn to clue " + std::to_string(row.secondPage.index));
+            turn.acts.push_back({Act::Click, at(s, "mc")});
+            turn.done = isDone(row.secondPage);
+        turn.doneFlag = row.secondPage;
+        }
+    }
+
+    void stepFixture(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readStepFixture);
+        std::size_t before = 0;
+        bool first = true;
+        for (const fixture::Step& fs : row.steps) {
+            if (fs.kind == fixture::StepKind::Object) {
+                take(s, fs.area, fs.item, fs.flag);
+            } else {
+                Step& st = step(s, fs.kind == fixture::StepKind::Spot ? "use item " + std::to_string(fs.item)
+                                                                      : "open " + flagName(fs.flag));
+                if (fs.kind == fixture::StepKind::Spot) {
+                    st.acts.push_back({Act::Use, at(s, fs.area), fs.item});
+                    st.needs.push_back(holding(fs.item));
+                } else {
+                    st.acts.push_back({Act::Click, at(s, fs.area)});
+                }
+                st.done = isDone(fs.flag);
+        st.doneFlag = fs.flag;
+            }
+            Step& st = out_.steps.back();
+            if (!fs.waitsFor.none()) st.needs.push_back(doneFirst(fs.waitsFor, flagName(fs.waitsFor)));
+            if (!first) after(st, before);
+            before = last();
+            first = false;
+        }
+    }
+
+    void collection(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readCollectionSpot);
+        std::vector<std::size_t> placed;
+        for (int item : row.items) {
+            Step& st = step(s, "place item " + std::to_string(item));
+            st.acts.push_back({Act::Use, at(s, "mc1"), item});
+            st.needs.push_back(holding(item));
+            st.done = isDone(fixture::hit(item));
+        st.doneFlag = fixture::hit(item);
+            placed.push_back(last());
+        }
+        if (row.reward) {
+            take(s, "pt2", row.reward, fixture::obj(row.reward));
+            for (std::size_t p : placed) after(out_.steps.back(), p);
+        }
+    }
+
+    void plateScrew(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readPlateScrew);
+        Step& turn = step(s, "free a screw with item " + std::to_string(row.tool.item));
+        turn.acts.push_back({Act::Use, at(s, "mc1"), row.tool.item});
+        turn.needs.push_back(holding(row.tool.item));
+        turn.done = isDone(row.use);
+        turn.doneFlag = row.use;
+        const std::size_t turned = last();
+        take(s, row.screw.part, row.screw.unit.item, row.screw.unit.place);
+        after(out_.steps.back(), turned);
+    }
+
+    void screwBox(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readScrewBox);
+        std::optional<std::size_t> before;
+        auto chain = [&](Step& st) {
+            if (before) after(st, *before);
+            before = last();
+        };
+        for (const fixture::BoxCover& c : row.covers) {
+            if (c.frame > row.boardFrame) continue;  // the last cover opens once the board is done
+            Step& st = step(s, "open " + flagName(c.opened));
+            st.acts.push_back({Act::Click, at(s, c.area)});
+            st.done = isDone(c.opened);
+        st.doneFlag = c.opened;
+            chain(st);
+        }
+        for (const fixture::BoxHole& h : row.holes) {
+            Step& st = step(s, "put in item " + std::to_string(row.screw.item));
+            st.acts.push_back({Act::Use, at(s, row.boardArea), row.screw.item});
+            st.needs.push_back(holding(row.screw.item));
+            st.done = isDone(h.empty);
+        st.doneFlag = h.empty;
+            chain(st);
+        }
+        for (const fixture::BoxHole& h : row.holes) {
+            Step& st = step(s, "tighten with item " + std::to_string(row.tool.item));
+            st.acts.push_back({Act::Use, at(s, row.boardArea), row.tool.item});
+            st.needs.push_back(holding(row.tool.item));
+            st.done = isDone(h.tightened);
+        st.doneFlag = h.tightened;
+            chain(st);
+        }
+        for (const fixture::BoxCover& c : row.covers) {
+            if (c.frame <= row.boardFrame) continue;
+            Step& st = step(s, "open " + flagName(c.opened));
+            st.acts.push_back({Act::Click, at(s, c.area)});
+            st.done = isDone(c.opened);
+        st.doneFlag = c.opened;
+            chain(st);
+        }
+        take(s, row.reward.part, row.reward.unit.item, row.reward.unit.place);
+        chain(out_.steps.back());
+    }
+
+    void partsPair(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readPartsPair);
+        for (const fixture::UnitOnPart& u : row.units) take(s, u.part, u.unit.item, u.unit.place);
+    }
+
+    void pageFixture(const Spot& s) {
+        const auto row = fixture::readRow(content_, *s.cls, fixture::readPageFixture);
+        std::optional<std::size_t> before;
+        for (const fixture::PageStep& ps : row.steps) {
+            Step& st = step(s, ps.kind == fixture::PageStep::Opener ? "open " + flagName(ps.done)
+                                                                     : "use item " + std::to_string(ps.item));
+            if (ps.kind == fixture::PageStep::Opener) st.acts.push_back({Act::Click, at(s, ps.area)});
+            else {
+                st.acts.push_back({Act::Use, at(s, ps.area), ps.item});
+                st.needs.push_back(holding(ps.item));
+            }
+            st.done = isDone(ps.done);
+        st.doneFlag = ps.done;
+            if (before) after(st, *before);
+            before = last();
+        }
+        take(s, "pt2", row.yield.item, row.yield.taken);
+        if (before) after(out_.steps.back(), *before);
+    }
+
+    void armingPanel(const Spot& s) {
+        const auto row = puzzle::readArmingPanel(*s.cls);
+        for (int i = 1; i <= row.switches; ++i) {
+            Step& st = step(s, "arm switch " + std::to_string(i));
+            st.acts.push_back({Act::Click, at(s, "m" + std::to_string(i))});
+            st.acts.push_back({Act::Click, at(s, "m" + std::to_string(i))});
+            st.done = isDone(Flag{&GameRecord::JoinArr, i});
+        st.doneFlag = Flag{&GameRecord::JoinArr, i};
+            st.puzzle = 0;
+        }
+    }
+
+    void drawer(const Spot& s) {
+        const auto row = puzzle::readDrawer(*s.cls);
+        Step& open = step(s, "open " + flagName(row.opened));
+        open.acts.push_back({Act::Click, at(s, "mc1")});
+        open.done = isDone(row.opened);
+        open.doneFlag = row.opened;
+        const std::size_t opened = last();
+        take(s, row.child, row.item, fixture::obj(row.item));
+        after(out_.steps.back(), opened);
+    }
+
+    void puzzleSteps(const Spot& s, const puzzle::PuzzleRow& p) {
+        Step& st = step(s, "puzzle " + std::to_string(p.number) + ": " + p.name);
+        st.puzzle = p.number;
+        const int n = p.number;
+        st.done = [n](const GameRecord& r) { return r.PuzzleArr.saysDone(static_cast<std::size_t>(n)); };
+        for (const Flag& f : p.needs) st.needs.push_back(doneFirst(f, flagName(f)));
+        if (p.place == puzzle::Placement::OpensOwnCloseUp) st.acts.push_back({Act::Click, at(s, "rc")});
+        switch (p.kind) {
+            case puzzle::Kind::Dials:
+            case puzzle::Kind::Cells:
+                for (std::size_t i = 0; i < p.dial.answer.size(); ++i)
+                    for (int c = 1; c < p.dial.answer[i]; ++c) st.acts.push_back({Act::Click, at(s, "d" + std::to_string(i + 1))});
+                break;
+            case puzzle::Kind::Sequence:
+                for (std::size_t i = 0; i + 1 < p.press.run.size();) {
+                    std::size_t j = p.press.run.find('m', i + 1);
+                    if (j == std::string::npos) j = p.press.run.size();
+                    st.acts.push_back({Act::Press, at(s, p.press.run.substr(i, j - i))});
+                    i = j;
+                }
+                break;
+            case puzzle::Kind::Sorting: sorting(s, st, p.board); break;
+        }
+        const std::size_t solved = last();
+        for (const puzzle::Reward& r : p.rewards) {
+            take(s, r.child, r.item, r.taken());
+            after(out_.steps.back(), solved);
+        }
+    }
+
+    // The jewel board: a unit into each socket, then swaps that carry every
+    // picture to its goal (moving the nearest fitting tile along the
+    // neighbours; tiles already right are left alone).
+    void sorting(const Spot& s, Step& st, const puzzle::BoardFacts& b) {
+        for (const puzzle::SocketRow& sock : b.sockets) {
+            st.acts.push_back({Act::Use, at(s, "mc1"), sock.takes->item});
+            st.needs.push_back(holding(sock.takes->item));
+        }
+        for (const auto& swap : boardSwaps(b)) {
+            st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.first))});
+            st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.second))});
+        }
+    }
+
+public:
+    static std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b);
+
+private:
+    const ContentLibrary& content_;
+    const LevelMap& map_;
+    LevelSteps out_;
+};
+
+}  // namespace
+}  // namespace kh::planner
+
+namespace kh::planner {
+namespace {
+
+std::vector<std::pair<int, int>> Reader::boardSwaps(const puzzle::BoardFacts& b) {
+    const std::size_t n = b.tiles.size();
+    std::vector<int> pictures(n + 1, 0);
+    for (const puzzle::TileRow& t : b.tiles) pictures[static_cast<std::size_t>(t.number)] = t.start;
+    std::vector<bool> fixed(n + 1, false);
+    std::vector<std::pair<int, int>> swaps;
+    // Tiles with the fewest neighbours first: they are the hardest to reach later.
+    std::vector<const puzzle::TileRow*> order;
+    for (const puzzle::TileRow& t : b.tiles)
+        if (t.goal) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const puzzle::TileRow* a, const puzzle::TileRow* c) { return a->neighbours.size() < c->neighbours.size(); });
+    for (const puzzle::TileRow* t : order) {
+        const auto at = static_cast<std::size_t>(t->number);
+        if (pictures[at] != t->goal) {
+            // The nearest loose tile with the picture, through loose tiles.
+            std::vector<int> from(n + 1, -1);
+            std::deque<int> queue{t->number};
+            from[at] = t->number;
+            int found = 0;
+            while (!queue.empty() && !found) {
+                const int u = queue.front();
+                queue.pop_front();
+                for (int v : b.tile(u).neighbours) {
+                    const auto vi = static_cast<std::size_t>(v);
+                    if (from[vi] != -1 || fixed[vi]) continue;
+                    from[vi] = u;
+                    if (pictures[vi] == t->goal) { found = v; break; }
+                    queue.push_back(v);
+                }
+            }
+            if (!found) throw ContentError("the jewel board: no way found to bring picture " + std::to_string(t->goal) +
+                                           " to tile " + std::to_string(t->number));
+            for (int v = found; v != t->number;) {
+                const int u = from[static_cast<std::size_t>(v)];
+                std::swap(pictures[static_cast<std::size_t>(u)], pictures[static_cast<std::size_t>(v)]);
+                swaps.emplace_back(u, v);
+                v = u;
+            }
+        }
+        fixed[at] = true;
+    }
+    if (!b.goalHolds(pictures)) throw ContentError("the jewel board: the swaps found do not sort it");
+    return swaps;
+}
+
+}  // namespace
+
+LevelSteps readSteps(const ContentLibrary& content, const LevelMap& map) { return Reader(content, map).read(); }
+
+}  // namespace kh::planner
