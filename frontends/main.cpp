@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/plan_command.h"
 #include "headless/session.h"
 #include "platform/data_dirs.h"
 #include "platform/headless_host.h"
@@ -20,6 +21,10 @@ void usage(std::ostream& out) {
            "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
            "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n"
+           "       keyhole --plan [--data-dir DIR] [--os NAME] [--content DIR]\n"
+           "--plan prints the shortest way out of the saved game (a new game if none) as script lines\n"
+           "a headless run plays from the start; exit code 4, and the need that can no longer be met\n"
+           "on standard error, when the game cannot be finished.\n"
            "--os NAME plays as on that system: android, linux or web (any case).\n"
            "\n"
            "A script has one command a line; # starts a comment:\n"
@@ -67,13 +72,14 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     double speed = 1;
     long long frames = 0, quitAfter = 0;
-    bool dataDirGiven = false;
+    bool dataDirGiven = false, plan = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&](const char* flag) -> std::string {
             if (i + 1 >= a.size()) bad(std::string(flag) + " needs a value");
             return a[++i];
         };
         if (a[i] == "--headless") headless = true;
+        else if (a[i] == "--plan") plan = true;
         else if (a[i] == "--script") script = value("--script");
         else if (a[i] == "--data-dir") dataDir = value("--data-dir"), dataDirGiven = true;
         else if (a[i] == "--os") {
@@ -128,6 +134,7 @@ int main(int argc, char** argv) {
     if (os.empty()) os = kh::buildOperatingSystem();
     try {
         kh::installedDataFolder();  // a broken install is said at once, before a window opens
+        if (plan) return kh::runPlanCommand({contentDir, dataDir, os}, std::cout, std::cerr);
         if (!screenshotFile.empty()) {
 #ifdef KEYHOLE_HAVE_DESKTOP
             kh::desktop::ScreenshotOptions o;

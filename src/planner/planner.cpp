@@ -27,12 +27,29 @@ bool Planner::inPlay(const Spot& spot, const GameRecord& rec) const {
     return true;
 }
 
-bool Planner::available(const Step& s, const GameRecord& rec) const {
+std::optional<std::vector<Opening>> Planner::wayIn(const Spot& spot, const GameRecord& rec,
+                                                   const std::vector<Opening>& open) const {
+    auto sameAsOpen = [&](std::size_t upTo) {
+        if (open.size() < upTo) return false;
+        for (std::size_t i = 0; i < upTo; ++i)
+            if (open[i].view != spot.openings[i].view || open[i].hotspot != spot.openings[i].hotspot) return false;
+        return true;
+    };
+    if (inPlay(spot, rec) || sameAsOpen(spot.openings.size())) return spot.openings;
+    if (spot.closeUpOf && !spot.openings.empty()) {
+        Spot onView = spot;
+        onView.openings.pop_back();
+        if (inPlay(onView, rec) || sameAsOpen(onView.openings.size())) return onView.openings;
+    }
+    return std::nullopt;
+}
+
+bool Planner::available(const Step& s, const GameRecord& rec, const std::vector<Opening>& open) const {
     if (s.done && s.done(rec)) return false;
     for (const Need& n : s.needs)
         if (!n.met(rec)) return false;
     if (s.spot->pageItem) return holds(rec, s.spot->pageItem);
-    return inPlay(*s.spot, rec);
+    return wayIn(*s.spot, rec, open).has_value();
 }
 
 std::optional<std::vector<Move>> Planner::route(const GameRecord& rec, const std::string& from, const std::string& to) const {
@@ -82,9 +99,10 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
     std::optional<Choice> best;
     std::map<std::string, std::optional<std::vector<Move>>> routes;
     for (const Step& s : steps_.steps) {
-        if (!available(s, rec)) continue;
-        Choice c{&s, {}, static_cast<int>(s.acts.size())};
+        if (!available(s, rec, open)) continue;
+        Choice c{&s, {}, {}, static_cast<int>(s.acts.size())};
         if (!s.spot->pageItem) {
+            c.openings = *wayIn(*s.spot, rec, open);
             if (!routes.count(s.spot->wall)) routes[s.spot->wall] = route(rec, wall, s.spot->wall);
             const auto& r = routes[s.spot->wall];
             if (!r) continue;
@@ -92,12 +110,11 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
             // Close-ups shared with what is open stay open; the rest are closed and opened.
             std::size_t shared = 0;
             if (r->empty())
-                while (shared < open.size() && shared < s.spot->openings.size() &&
-                       open[shared].view == s.spot->openings[shared].view &&
-                       open[shared].hotspot == s.spot->openings[shared].hotspot)
+                while (shared < open.size() && shared < c.openings.size() && open[shared].view == c.openings[shared].view &&
+                       open[shared].hotspot == c.openings[shared].hotspot)
                     ++shared;
-            const int closing = open.size() > shared ? (shared == 0 ? 1 : static_cast<int>(open.size() - shared)) : 0;
-            c.cost += static_cast<int>(r->size()) + closing + static_cast<int>(s.spot->openings.size() - shared);
+            const int closing = static_cast<int>(open.size() - shared);
+            c.cost += static_cast<int>(r->size()) + closing + static_cast<int>(c.openings.size() - shared);
         }
         if (!best || c.cost < best->cost) best = c;
     }
@@ -108,7 +125,7 @@ std::string Planner::why(const Step& s, const GameRecord& rec, std::vector<bool>
     const auto index = static_cast<std::size_t>(&s - steps_.steps.data());
     if (seen[index] || depth > 64) return "";
     seen[index] = true;
-    if (!s.spot->pageItem && !inPlay(*s.spot, rec))
+    if (!s.spot->pageItem && !wayIn(*s.spot, rec, {}))
         return "the place of the step \"" + s.what + "\" (" + s.spot->path + ") is out of play";
     for (const Need& n : s.needs) {
         if (n.met(rec)) continue;

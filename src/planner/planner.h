@@ -25,6 +25,7 @@ struct Move {
 struct Choice {
     const Step* step = nullptr;
     std::vector<Move> route;  // from the wall the player stands on
+    std::vector<Opening> openings;  // the close-ups to have open there
     int cost = 0;             // taps to get there and make it
 };
 
@@ -41,7 +42,12 @@ public:
     // and open, its own taps); the content's order breaks ties.
     std::optional<Choice> next(const GameRecord& rec, const std::string& wall, const std::vector<Opening>& open) const;
     // Whether the step could be made now, wherever the player stands.
-    bool available(const Step& s, const GameRecord& rec) const;
+    bool available(const Step& s, const GameRecord& rec, const std::vector<Opening>& open = {}) const;
+    // The close-ups that lead to the spot now: its own way in while every
+    // hotspot on it is in play or already open; for a clip that is itself a
+    // close-up whose hotspot has left play, the view it stands on; nullopt
+    // when it cannot be reached.
+    std::optional<std::vector<Opening>> wayIn(const Spot& spot, const GameRecord& rec, const std::vector<Opening>& open) const;
     // The arrows and passages from one wall to another, fewest first; nullopt
     // if no way leads there.
     std::optional<std::vector<Move>> route(const GameRecord& rec, const std::string& from, const std::string& to) const;

@@ -1,8 +1,10 @@
 #include "planner/steps.h"
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <optional>
+#include <set>
 
 #include "fixtures/kinds.h"
 #include "fixtures/multi_step.h"
@@ -105,8 +107,12 @@ private:
                 out_.steps.back().acts.insert(out_.steps.back().acts.begin(), {Act::Uncover, at(s, "mc1"), 0, at(s, "pt2")});
                 break;
             }
-            case K::Single:
-            case K::CloseUp: take(s, row.part, row.object, fixture::obj(row.object)); break;
+            case K::Single: take(s, row.part, row.object, fixture::obj(row.object)); break;
+            case K::CloseUp:
+                take(s, row.part, row.object, fixture::obj(row.object));
+                // Its inner view opens by mc1; what stands in it is reached through it.
+                if (row.innerObject) innerViews_.push_back(s.path);
+                break;
             case K::Layered: {
                 take(s, "pt2", row.object, fixture::obj(row.object));
                 const std::size_t top = last();
@@ -134,6 +140,8 @@ private:
             where = &out_.ownSpots.back();
         }
         Step& use = step(*where, "use item " + std::to_string(row.item));
+        for (const std::string& inner : innerViews_)
+            if (s.path.rfind(inner + "/", 0) == 0) use.acts.push_back({Act::Uncover, inner + "/mc1", 0, at(s, "mc1")});
         use.acts.push_back({Act::Use, at(s, "mc1"), row.item});
         use.needs.push_back(holding(row.item));
         use.done = isDone(row.use);
@@ -333,12 +341,21 @@ private:
     }
 
     void puzzleSteps(const Spot& s, const puzzle::PuzzleRow& p) {
+        // A lock that opens its own close-up is opened first, unless it is open.
+        auto opener = [&](Step& on, const std::string& firstInput) {
+            if (p.place == puzzle::Placement::OpensOwnCloseUp)
+                on.acts.insert(on.acts.begin(), {Act::Uncover, at(s, "rc"), 0, at(s, firstInput)});
+        };
+        if (p.kind == puzzle::Kind::Sorting) {
+            sorting(s, p, opener);
+            return;
+        }
         Step& st = step(s, "puzzle " + std::to_string(p.number) + ": " + p.name);
         st.puzzle = p.number;
         const int n = p.number;
         st.done = [n](const GameRecord& r) { return r.PuzzleArr.saysDone(static_cast<std::size_t>(n)); };
         for (const Flag& f : p.needs) st.needs.push_back(doneFirst(f, flagName(f)));
-        if (p.place == puzzle::Placement::OpensOwnCloseUp) st.acts.push_back({Act::Click, at(s, "rc")});
+        opener(st, p.kind == puzzle::Kind::Sequence ? "m1" : "d1");
         switch (p.kind) {
             case puzzle::Kind::Dials:
             case puzzle::Kind::Cells:
@@ -353,27 +370,47 @@ private:
                     i = j;
                 }
                 break;
-            case puzzle::Kind::Sorting: sorting(s, st, p.board); break;
+            case puzzle::Kind::Sorting: break;
         }
-        const std::size_t solved = last();
+        rewards(s, p, last());
+    }
+
+    void rewards(const Spot& s, const puzzle::PuzzleRow& p, std::size_t solved) {
         for (const puzzle::Reward& r : p.rewards) {
             take(s, r.child, r.item, r.taken());
             after(out_.steps.back(), solved);
         }
     }
 
-    // The jewel board: a unit into each socket, then swaps that carry every
-    // picture to its goal (moving the nearest fitting tile along the
-    // neighbours; tiles already right are left alone).
-    void sorting(const Spot& s, Step& st, const puzzle::BoardFacts& b) {
+    // The jewel board: a unit into each socket, each a step of its own, then
+    // swaps that carry every picture to its goal.
+    template <class Opener>
+    void sorting(const Spot& s, const puzzle::PuzzleRow& p, Opener opener) {
+        const puzzle::BoardFacts& b = p.board;
+        std::vector<std::size_t> sockets;
         for (const puzzle::SocketRow& sock : b.sockets) {
+            Step& st = step(s, "puzzle " + std::to_string(p.number) + ": set item " + std::to_string(sock.takes->item) + " in");
             st.acts.push_back({Act::Use, at(s, "mc1"), sock.takes->item});
             st.needs.push_back(holding(sock.takes->item));
+            // The board fills its sockets in its own order: one unit more each time.
+            st.done = isDone(sock.place);
+            st.doneFlag = sock.place;
+            opener(st, "mc1");
+            if (!sockets.empty()) after(st, sockets.back());
+            sockets.push_back(last());
         }
+        Step& st = step(s, "puzzle " + std::to_string(p.number) + ": " + p.name);
+        st.puzzle = p.number;
+        const int n = p.number;
+        st.done = [n](const GameRecord& r) { return r.PuzzleArr.saysDone(static_cast<std::size_t>(n)); };
         for (const auto& swap : boardSwaps(b)) {
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.first))});
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.second))});
         }
+        opener(st, "m1");
+        for (std::size_t k : sockets) after(st, k);
+        for (std::size_t k : sockets) out_.steps[k].puzzle = p.number;
+        rewards(s, p, last());
     }
 
 public:
@@ -383,6 +420,7 @@ private:
     const ContentLibrary& content_;
     const LevelMap& map_;
     LevelSteps out_;
+    std::vector<std::string> innerViews_;  // paths of close-ups with an inner view
 };
 
 }  // namespace
@@ -397,12 +435,41 @@ std::vector<std::pair<int, int>> Reader::boardSwaps(const puzzle::BoardFacts& b)
     for (const puzzle::TileRow& t : b.tiles) pictures[static_cast<std::size_t>(t.number)] = t.start;
     std::vector<bool> fixed(n + 1, false);
     std::vector<std::pair<int, int>> swaps;
-    // Tiles with the fewest neighbours first: they are the hardest to reach later.
+    // The tiles farthest from the board's middle first: what is left loose
+    // then always hangs together, so every picture can still travel.
+    auto distances = [&](int from) {
+        std::vector<int> d(n + 1, -1);
+        std::deque<int> q{from};
+        d[static_cast<std::size_t>(from)] = 0;
+        while (!q.empty()) {
+            const int u = q.front();
+            q.pop_front();
+            for (int v : b.tile(u).neighbours)
+                if (d[static_cast<std::size_t>(v)] < 0) d[static_cast<std::size_t>(v)] = d[static_cast<std::size_t>(u)] + 1, q.push_back(v);
+        }
+        return d;
+    };
+    int middle = b.tiles.front().number, widest = INT_MAX;
+    for (const puzzle::TileRow& t : b.tiles) {
+        const auto d = distances(t.number);
+        const int far = *std::max_element(d.begin(), d.end());
+        if (far < widest) widest = far, middle = t.number;
+    }
+    const auto fromMiddle = distances(middle);
+    // A tile the goal does not test still takes part: it is given one of the
+    // pictures left over, so that no picture is stranded on it.
+    std::vector<puzzle::TileRow> tiles = b.tiles;
+    std::multiset<int> leftOver;
+    for (const puzzle::TileRow& t : tiles) leftOver.insert(t.start);
+    for (const puzzle::TileRow& t : tiles)
+        if (t.goal) leftOver.erase(leftOver.find(t.goal));
+    for (puzzle::TileRow& t : tiles)
+        if (!t.goal && !leftOver.empty()) t.goal = *leftOver.begin(), leftOver.erase(leftOver.begin());
     std::vector<const puzzle::TileRow*> order;
-    for (const puzzle::TileRow& t : b.tiles)
-        if (t.goal) order.push_back(&t);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const puzzle::TileRow* a, const puzzle::TileRow* c) { return a->neighbours.size() < c->neighbours.size(); });
+    for (const puzzle::TileRow& t : tiles) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [&](const puzzle::TileRow* a, const puzzle::TileRow* c) {
+        return fromMiddle[static_cast<std::size_t>(a->number)] > fromMiddle[static_cast<std::size_t>(c->number)];
+    });
     for (const puzzle::TileRow* t : order) {
         const auto at = static_cast<std::size_t>(t->number);
         if (pictures[at] != t->goal) {
