@@ -12,7 +12,9 @@ int runPlanCommand(const SessionOptions& options, std::ostream& out, std::ostrea
     content.loadDirectory(options.contentDir.empty() ? defaultContentDir() : options.contentDir);
     content.validate();
     const planner::Planner planner(content);
-    PlanOutcome plan = planSavedGame(options, planner);
+    SessionOptions shared = options;
+    shared.content = &content;
+    PlanOutcome plan = planSavedGame(shared, planner);
     if (!plan.found) {
         if (std::getenv("KEYHOLE_PLAN_TRACE"))
             for (const std::string& l : plan.lines) err << l << "\n";

@@ -128,7 +128,7 @@ private:
         const std::int64_t frame = 1000 / s_.scheduler.fps() + 1;
         auto offered = [&](const char* b) {
             Clip* c = at(b);
-            return c && c->visible && c->onPress && reachable(s_.game().scene, c);
+            return c && c->visible && (c->onPress || c->onClick) && reachable(s_.game().scene, c);
         };
         while (!offered("play_btn") && !offered("loadbtn") && waited < kLongestSettleMs) {
             s_.game().advance(frame);

@@ -22,9 +22,12 @@ HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(op
     if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
     else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
-    content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
-    content_.validate();
-    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService}, scheduler);
+    if (!options_.content) {
+        content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+        content_.validate();
+    }
+    const ContentLibrary& content = options_.content ? *options_.content : content_;
+    game_ = std::make_unique<Game>(content, Services{sound, *stores, network, urls, host, *adService}, scheduler);
     game_->start();
 }
 
