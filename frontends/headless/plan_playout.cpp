@@ -57,7 +57,8 @@ public:
                     if (++endWaits_ > 30) return fail("the end sequence never reached the final page");
                     continue;
                 }
-                return fail(p_.unmetNeed(g.record));
+                const std::string need = p_.unmetNeed(g.record);
+                return fail(need.empty() ? "no step can be made from " + label() + ", though every need can still be met" : need);
             }
             if (!make(*choice)) return false;
         }

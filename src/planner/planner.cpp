@@ -1,5 +1,6 @@
 #include "planner/planner.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -7,6 +8,7 @@ namespace kh::planner {
 namespace {
 
 constexpr const char* kArrows[] = {"Right_btn", "Left_btn", "Down_btn"};
+constexpr int kFar = 1 << 20;
 
 // The wall whose arrows are shown: a wall without an entry of its own keeps
 // those of the wall before (the hearth nook keeps the fireplace's).
@@ -17,7 +19,20 @@ struct Node {
 
 }  // namespace
 
-Planner::Planner(const ContentLibrary& content) : map_(content), steps_(readSteps(content, map_)) {}
+Planner::Planner(const ContentLibrary& content) : map_(content), steps_(readSteps(content, map_)) {
+    for (const WallRow& w : map_.walls().walls())
+        if (w.startWall) front_ = arrowsFrom(w.label);
+}
+
+std::vector<std::string> Planner::arrowsFrom(const std::string& wall) const {
+    std::vector<std::string> seen{wall};
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        for (const WallRow& w : map_.walls().walls())
+            if (w.label == seen[i])
+                for (const auto* to : {&w.right, &w.left, &w.down})
+                    if (*to && std::find(seen.begin(), seen.end(), **to) == seen.end()) seen.push_back(**to);
+    return seen;
+}
 
 bool Planner::inPlay(const Spot& spot, const GameRecord& rec) const {
     for (const Opening& o : spot.openings) {
@@ -97,6 +112,7 @@ std::optional<std::vector<Move>> Planner::route(const GameRecord& rec, const std
 
 std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wall, const std::vector<Opening>& open) const {
     std::optional<Choice> best;
+    std::vector<Choice> elsewhere;
     std::map<std::string, std::optional<std::vector<Move>>> routes;
     for (const Step& s : steps_.steps) {
         if (!available(s, rec, open)) continue;
@@ -117,16 +133,66 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
             c.cost += static_cast<int>(r->size()) + closing + static_cast<int>(c.openings.size() - shared);
         }
         if (!best || c.cost < best->cost) best = c;
+        if (!c.route.empty()) elsewhere.push_back(c);
     }
-    return best;
+    if (!best || best->route.empty()) return best;
+    // Nothing to do here: of the walls where something can be done, go to
+    // the first of the shortest tour through them all, so that the way does
+    // not swing back and forth as new steps come within reach.
+    std::vector<std::string> walls;
+    for (const Choice& c : elsewhere)
+        if (std::find(walls.begin(), walls.end(), c.step->spot->wall) == walls.end()) walls.push_back(c.step->spot->wall);
+    const std::size_t k = walls.size();
+    if (k < 2 || k > 12) return best;
+    std::vector<std::vector<int>> d(k, std::vector<int>(k, kFar));
+    for (std::size_t a = 0; a < k; ++a)
+        for (std::size_t b = 0; b < k; ++b)
+            if (a != b)
+                if (auto r = route(rec, walls[a], walls[b])) d[a][b] = static_cast<int>(r->size());
+    std::vector<int> fromHere(k);
+    for (std::size_t a = 0; a < k; ++a) fromHere[a] = static_cast<int>(routes[walls[a]]->size());
+    // tour[set][last]: the shortest way from here through the set, ending at last.
+    const std::size_t sets = std::size_t{1} << k;
+    std::vector<std::vector<int>> tour(sets, std::vector<int>(k, kFar));
+    std::vector<std::vector<int>> firstOf(sets, std::vector<int>(k, -1));
+    for (std::size_t a = 0; a < k; ++a) tour[std::size_t{1} << a][a] = fromHere[a], firstOf[std::size_t{1} << a][a] = static_cast<int>(a);
+    for (std::size_t set = 1; set < sets; ++set)
+        for (std::size_t last = 0; last < k; ++last) {
+            if (!(set & (std::size_t{1} << last)) || tour[set][last] >= kFar) continue;
+            for (std::size_t next = 0; next < k; ++next) {
+                if (set & (std::size_t{1} << next)) continue;
+                const std::size_t grown = set | (std::size_t{1} << next);
+                const int cost = tour[set][last] + d[last][next];
+                if (cost < tour[grown][next]) tour[grown][next] = cost, firstOf[grown][next] = firstOf[set][last];
+            }
+        }
+    int bestTour = kFar, first = -1;
+    for (std::size_t last = 0; last < k; ++last)
+        if (tour[sets - 1][last] < bestTour) bestTour = tour[sets - 1][last], first = firstOf[sets - 1][last];
+    if (first < 0) return best;
+    std::optional<Choice> there;
+    for (const Choice& c : elsewhere)
+        if (c.step->spot->wall == walls[static_cast<std::size_t>(first)] && (!there || c.cost < there->cost)) there = c;
+    return there ? there : best;
 }
 
 std::string Planner::why(const Step& s, const GameRecord& rec, std::vector<bool>& seen, int depth) const {
     const auto index = static_cast<std::size_t>(&s - steps_.steps.data());
     if (seen[index] || depth > 64) return "";
     seen[index] = true;
-    if (!s.spot->pageItem && !wayIn(*s.spot, rec, {}))
-        return "the place of the step \"" + s.what + "\" (" + s.spot->path + ") is out of play";
+    if (!s.spot->pageItem && !wayIn(*s.spot, rec, {})) {
+        // A hotspot out of play that a step still to come puts in play is no loss.
+        for (const Opening& o : s.spot->openings) {
+            if (o.list < 1 || static_cast<std::size_t>(o.list) > rec.MArr.size() ||
+                rec.MArr[static_cast<std::size_t>(o.list - 1)].containsFrom1(o.hotspot))
+                continue;
+            const Step* opener = nullptr;
+            for (const Step& g : steps_.steps)
+                if (g.putsInPlay.list == o.list && g.putsInPlay.hotspot == o.hotspot && !(g.done && g.done(rec))) opener = &g;
+            if (!opener) return "the place of the step \"" + s.what + "\" (" + s.spot->path + ") is out of play";
+            if (std::string w = why(*opener, rec, seen, depth + 1); !w.empty()) return w;
+        }
+    }
     for (const Need& n : s.needs) {
         if (n.met(rec)) continue;
         if (n.item) {
@@ -154,12 +220,16 @@ std::string Planner::why(const Step& s, const GameRecord& rec, std::vector<bool>
         return n.says + " is needed to " + s.what + " and nothing in the house gives it";
     }
     if (s.spot->pageItem && !holds(rec, s.spot->pageItem)) {
+        bool anyGiver = false;
         for (const Step& g : steps_.steps) {
-            for (int i : g.gives)
-                if (i == s.spot->pageItem && !(g.done && g.done(rec)))
-                    if (std::string w = why(g, rec, seen, depth + 1); !w.empty()) return w;
+            for (int i : g.gives) {
+                if (i != s.spot->pageItem || (g.done && g.done(rec))) continue;
+                anyGiver = true;
+                if (std::string w = why(g, rec, seen, depth + 1); !w.empty()) return w;
+            }
         }
-        return "item " + std::to_string(s.spot->pageItem) + " is needed to " + s.what + " on its page but it is gone";
+        if (!anyGiver)
+            return "item " + std::to_string(s.spot->pageItem) + " is needed to " + s.what + " on its page but it is gone";
     }
     return "";
 }
@@ -168,10 +238,9 @@ std::string Planner::unmetNeed(const GameRecord& rec) const {
     std::vector<bool> seen(steps_.steps.size(), false);
     for (const Step& s : steps_.steps) {
         if (!s.ends || (s.done && s.done(rec))) continue;
-        if (std::string w = why(s, rec, seen, 0); !w.empty()) return w;
-        return "the step \"" + s.what + "\" can be made but cannot be reached";
+        return why(s, rec, seen, 0);
     }
-    return "the front door is already open";
+    return "";
 }
 
 int Planner::puzzleServed(const Step& s) const {
@@ -186,7 +255,25 @@ int Planner::puzzleServed(const Step& s) const {
         if (seen[index]) continue;
         seen[index] = true;
         if (at->puzzle) return at->puzzle;
+        // A passage's lock opens the walls behind it: their steps use it.
+        for (const Passage& pass : steps_.passages)
+            if (at->doneFlag.list == &GameRecord::HitArr && at->doneFlag.index == pass.lockItem) {
+                const auto behind = arrowsFrom(pass.to);
+                for (const Step& user : steps_.steps)
+                    if (std::find(behind.begin(), behind.end(), user.spot->wall) != behind.end() &&
+                        std::find(front_.begin(), front_.end(), user.spot->wall) == front_.end())
+                        queue.push_back(&user);
+            }
         for (const Step& user : steps_.steps) {
+            // What stands in a close-up the step puts in play uses it.
+            if (at->putsInPlay.list)
+                for (const Opening& o : user.spot->openings)
+                    if (o.list == at->putsInPlay.list && o.hotspot == at->putsInPlay.hotspot) queue.push_back(&user);
+            for (int g : at->gives)
+                if (user.spot->pageItem == g) queue.push_back(&user);
+            for (int spent : user.spends)
+                for (int g : at->gives)
+                    if (spent == g) queue.push_back(&user);
             for (const Need& n : user.needs) {
                 bool uses = n.step == static_cast<int>(index);
                 for (int g : at->gives) uses = uses || n.item == g;

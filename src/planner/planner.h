@@ -51,8 +51,8 @@ public:
     // The arrows and passages from one wall to another, fewest first; nullopt
     // if no way leads there.
     std::optional<std::vector<Move>> route(const GameRecord& rec, const std::string& from, const std::string& to) const;
-    // Why no step is available: the first need on the way to the front door
-    // that can no longer be met, in one line.
+    // The first need on the way to the front door that can no longer be met,
+    // in one line; "" when every need can still be met.
     std::string unmetNeed(const GameRecord& rec) const;
     // The puzzle a step serves: its own, or the first puzzle that needs what
     // it gives (following the needs), 0 if none.
@@ -62,8 +62,12 @@ private:
     bool inPlay(const Spot& spot, const GameRecord& rec) const;
     std::string why(const Step& s, const GameRecord& rec, std::vector<bool>& seen, int depth) const;
 
+    // The walls the arrows lead to from a wall, that wall first.
+    std::vector<std::string> arrowsFrom(const std::string& wall) const;
+
     LevelMap map_;
     LevelSteps steps_;
+    std::vector<std::string> front_;  // the walls the arrows reach from the start
 };
 
 }  // namespace kh::planner

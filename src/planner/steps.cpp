@@ -4,7 +4,11 @@
 #include <climits>
 #include <deque>
 #include <optional>
+#include <map>
+#include <queue>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "fixtures/kinds.h"
 #include "fixtures/multi_step.h"
@@ -23,6 +27,8 @@ using fixture::Flag;
 bool holds(const GameRecord& rec, int item) { return rec.indexInArray(item) >= 0; }
 
 namespace {
+
+std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b);
 
 constexpr const char* kFrontDoorKind = "front door opening";
 
@@ -147,6 +153,10 @@ private:
         use.done = isDone(row.use);
         use.doneFlag = row.use;
         use.ends = inFrontDoor(s);
+        if (row.atUse.kind == fixture::HotspotCall::PutInPlay && !s.openings.empty()) {
+            const Opening& own = s.openings.back();
+            use.putsInPlay = {own.view, own.list, row.atUse.hotspot};
+        }
         const std::size_t used = last();
         if (row.reward.kind == fixture::Reward::Plain) {
             take(s, "pt2", row.reward.item, fixture::obj(row.reward.item));
@@ -355,6 +365,8 @@ private:
         const int n = p.number;
         st.done = [n](const GameRecord& r) { return r.PuzzleArr.saysDone(static_cast<std::size_t>(n)); };
         for (const Flag& f : p.needs) st.needs.push_back(doneFirst(f, flagName(f)));
+        for (const puzzle::SolveStep& k : p.onSolving)
+            if (k.kind == puzzle::SolveStep::SpendItem) st.spends.push_back(k.number);
         opener(st, p.kind == puzzle::Kind::Sequence ? "m1" : "d1");
         switch (p.kind) {
             case puzzle::Kind::Dials:
@@ -413,9 +425,6 @@ private:
         rewards(s, p, last());
     }
 
-public:
-    static std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b);
-
 private:
     const ContentLibrary& content_;
     const LevelMap& map_;
@@ -429,7 +438,7 @@ private:
 namespace kh::planner {
 namespace {
 
-std::vector<std::pair<int, int>> Reader::boardSwaps(const puzzle::BoardFacts& b) {
+std::vector<std::pair<int, int>> greedySwaps(const puzzle::BoardFacts& b) {
     const std::size_t n = b.tiles.size();
     std::vector<int> pictures(n + 1, 0);
     for (const puzzle::TileRow& t : b.tiles) pictures[static_cast<std::size_t>(t.number)] = t.start;
@@ -502,6 +511,109 @@ std::vector<std::pair<int, int>> Reader::boardSwaps(const puzzle::BoardFacts& b)
     }
     if (!b.goalHolds(pictures)) throw ContentError("the jewel board: the swaps found do not sort it");
     return swaps;
+}
+
+// Few swaps, found by a best-first search over the pictures' places: each
+// swap moves two pictures one tile, so half the pictures' shortest total way
+// to their goals (matched kind by kind) is a bound that never overestimates;
+// the search leans on it (weighted) to stay small. A search that grows too
+// large gives way to the greedy swaps above.
+std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b) {
+    const std::size_t n = b.tiles.size();
+    if (n == 0 || n > 21) return greedySwaps(b);
+    // Tiles the goal does not test take the pictures left over.
+    std::vector<int> goal(n), start(n);
+    std::multiset<int> leftOver;
+    for (std::size_t i = 0; i < n; ++i) start[i] = b.tiles[i].start, leftOver.insert(b.tiles[i].start);
+    for (std::size_t i = 0; i < n; ++i)
+        if (b.tiles[i].goal) goal[i] = b.tiles[i].goal, leftOver.erase(leftOver.find(goal[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        if (!b.tiles[i].goal) goal[i] = *leftOver.begin(), leftOver.erase(leftOver.begin());
+    std::map<int, std::size_t> indexOf;
+    for (std::size_t i = 0; i < n; ++i) indexOf[b.tiles[i].number] = i;
+    std::vector<std::vector<int>> dist(n, std::vector<int>(n, 99));
+    for (std::size_t s = 0; s < n; ++s) {
+        std::deque<std::size_t> q{s};
+        dist[s][s] = 0;
+        while (!q.empty()) {
+            const std::size_t u = q.front();
+            q.pop_front();
+            for (int v : b.tiles[u].neighbours) {
+                const std::size_t vi = indexOf.at(v);
+                if (dist[s][vi] == 99) dist[s][vi] = dist[s][u] + 1, q.push_back(vi);
+            }
+        }
+    }
+    using State = std::uint64_t;
+    auto pack = [&](const std::vector<int>& p) {
+        State s = 0;
+        for (std::size_t i = 0; i < n; ++i) s |= static_cast<State>(p[i]) << (3 * i);
+        return s;
+    };
+    auto at = [](State s, std::size_t i) { return static_cast<int>((s >> (3 * i)) & 7); };
+    std::map<int, std::vector<std::size_t>> goalsOf;
+    for (std::size_t i = 0; i < n; ++i) goalsOf[goal[i]].push_back(i);
+    auto bound = [&](State s) {
+        int total = 0;
+        for (auto& [kind, targets] : goalsOf) {
+            std::vector<std::size_t> from;
+            for (std::size_t i = 0; i < n; ++i)
+                if (at(s, i) == kind) from.push_back(i);
+            if (from.size() != targets.size() || from.size() > 6) return 0;
+            std::vector<std::size_t> perm(targets.size());
+            for (std::size_t i = 0; i < perm.size(); ++i) perm[i] = i;
+            int best = INT_MAX;
+            do {
+                int d = 0;
+                for (std::size_t i = 0; i < perm.size(); ++i) d += dist[from[i]][targets[perm[i]]];
+                best = std::min(best, d);
+            } while (std::next_permutation(perm.begin(), perm.end()));
+            total += best;
+        }
+        return (total + 1) / 2;
+    };
+    const State first = pack(start), target = pack(goal);
+    struct Seen {
+        State parent;
+        int g;
+        std::uint8_t a, c;
+    };
+    std::unordered_map<State, Seen> seen;
+    using Entry = std::tuple<int, int, State>;  // f, g, state
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    seen[first] = {first, 0, 0, 0};
+    // Weighted towards the bound, the search finds a short way quickly rather
+    // than proving the shortest; kWeight is in quarters.
+    constexpr int kWeight = 6;
+    open.emplace(kWeight * bound(first), 0, first);
+    constexpr std::size_t kMostStates = 400000;
+    while (!open.empty() && seen.size() < kMostStates) {
+        auto [f, g, s] = open.top();
+        open.pop();
+        if (seen.at(s).g != g) continue;
+        if (s == target) {
+            std::vector<std::pair<int, int>> swaps;
+            for (State at2 = s; at2 != first;) {
+                const Seen& e = seen.at(at2);
+                swaps.emplace_back(b.tiles[e.a].number, b.tiles[e.c].number);
+                at2 = e.parent;
+            }
+            std::reverse(swaps.begin(), swaps.end());
+            return swaps;
+        }
+        for (std::size_t u = 0; u < n; ++u)
+            for (int vn : b.tiles[u].neighbours) {
+                const std::size_t v = indexOf.at(vn);
+                if (v < u || at(s, u) == at(s, v)) continue;
+                State next = s & ~((State{7} << (3 * u)) | (State{7} << (3 * v)));
+                next |= static_cast<State>(at(s, v)) << (3 * u) | static_cast<State>(at(s, u)) << (3 * v);
+                auto it = seen.find(next);
+                if (it != seen.end() && it->second.g <= g + 1) continue;
+                seen[next] = {s, g + 1, static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(v)};
+                open.emplace(4 * (g + 1) + kWeight * bound(next), g + 1, next);
+            }
+    }
+    return greedySwaps(b);
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ struct Step {
     std::function<bool(const GameRecord&)> done;
     int puzzle = 0;         // the puzzle this step is (0: none)
     std::vector<int> gives; // items it hands out
+    std::vector<int> spends; // items it takes out of the strip beside those it is given (a clue read)
     bool ends = false;      // the step that opens the front door
     fixture::Flag doneFlag; // the record's flag that shows it done (none for a puzzle)
+    Opening putsInPlay;     // a hotspot it puts in play (list 0: none)
 };
 
 // A way between walls beside the arrows: an open passage on a wall.
