@@ -1,4 +1,5 @@
 #include "headless/session.h"
+#include "headless/plan_command.h"
 
 #include "display/advert_hit.h"
 #include "display/display_json.h"
@@ -74,6 +75,13 @@ nlohmann::json HeadlessSession::dumpJson(bool markReported) {
 nlohmann::json HeadlessSession::tree() const { return treeJson(game_->scene.root()); }
 
 bool HeadlessSession::command(const std::string& line, std::ostream& out) {
+    // "plan": the way out of the game in progress (headless/plan_command.h).
+    if (line == "plan" || line.rfind("plan #", 0) == 0 || line.rfind("plan ", 0) == 0) {
+        if (line.find_first_not_of(' ', 4) != std::string::npos && line[line.find_first_not_of(' ', 4)] != '#')
+            throw ScriptError("plan takes nothing after it");
+        printPlanInProgress(*this, options_, out);
+        return true;
+    }
     auto parsed = script::parseLine(line);
     return parsed ? play(*parsed, out) : true;
 }
