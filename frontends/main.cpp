@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/plan_command.h"
 #include "headless/session.h"
 #include "launch/hand_over.h"
 #include "launch/options.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         switch (o.mode) {
         case Mode::Headless:
             return headless(o);
+        case Mode::Plan:
+            return kh::runPlanCommand({o.contentDir, o.dataDir, o.os}, std::cout, std::cerr);
         case Mode::Screenshot:
 #ifdef KEYHOLE_WINDOW_PARTS
             kh::launch::handOver(kh::launch::kScreenshotPart, argv);

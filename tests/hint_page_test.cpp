@@ -158,6 +158,11 @@ TEST(HintPage, TextIsEscapedAndTheFragmentListsTheSolvedPuzzles) {
     EXPECT_EQ(withSolvedPuzzles("hints.html", {}), "hints.html");
     EXPECT_EQ(withSolvedPuzzles("hints.html", {1}), "hints.html#solved=1");
     EXPECT_EQ(withSolvedPuzzles("file:///a/hints.html", {1, 3, 16}), "file:///a/hints.html#solved=1,3,16");
+    // The planner's next puzzle comes first; without one, the old fragment.
+    EXPECT_EQ(withNextStep("hints.html", 7, {1, 3}), "hints.html#next=7&solved=1,3");
+    EXPECT_EQ(withNextStep("hints.html", 7, {}), "hints.html#next=7");
+    EXPECT_EQ(withNextStep("hints.html", 0, {1}), "hints.html#solved=1");
+    EXPECT_TRUE(isHintPageAddress("hints.html#next=7&solved=1,3", ""));
     EXPECT_EQ(hintPageAddress(""), "hints.html");
     EXPECT_EQ(hintPageAddress("/opt/key hole/hints"), "file:///opt/key%20hole/hints/hints.html");
     EXPECT_TRUE(isOpenableAddress(hintPageAddress())) << hintPageAddress();
@@ -228,10 +233,16 @@ TEST(HintButton, OpensTheHintPageAtTheFirstOpenPuzzleAndDumpShowsEachAddressOnce
     const std::string page = hintPageAddress();
     using List = std::vector<std::string>;
     EXPECT_EQ(dumps[0]["urls_opened"].get<List>(), List{}) << "nothing opened before the button";
-    EXPECT_EQ(dumps[1]["urls_opened"].get<List>(), List{page}) << "nothing solved: the page from its start";
+    // A new game on the front door: the way out starts with the diary, the
+    // clue of the mantel safe, so the page opens there.
+    EXPECT_EQ(dumps[1]["urls_opened"].get<List>(), List{page + "#next=1"}) << "nothing solved: the diary's puzzle";
     ASSERT_EQ(dumps[2]["MyVar"]["PuzzleArr"][1], "Done") << "the mantel safe is open";
     EXPECT_EQ(dumps[2]["urls_opened"].get<List>(), List{});
-    EXPECT_EQ(dumps[3]["urls_opened"].get<List>(), List{page + "#solved=1"});
+    ASSERT_EQ(dumps[3]["urls_opened"].size(), 1u);
+    const std::string opened = dumps[3]["urls_opened"][0];
+    EXPECT_EQ(opened.rfind(page + "#next=", 0), 0u) << opened;
+    EXPECT_NE(opened.find("&solved=1"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("#next=1&"), std::string::npos) << "the mantel safe is done: " << opened;
     EXPECT_EQ(dumps[4]["urls_opened"].get<List>(), List{}) << "each address is shown by one dump only";
 }
 

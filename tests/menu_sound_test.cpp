@@ -94,7 +94,9 @@ TEST(Hint, ButtonOpensTheWalkthroughAndLeavesTheGameSilentUntilItComesBack) {
         h.toMain();
         h.game->menu.musicMuted = muted;
         h.click("walk_btn");
-        EXPECT_EQ(h.urls.opened, (std::vector<std::string>{h.game->settings.walkthroughUrl}));
+        // At the front door of a new game the next step is the diary, the
+        // mantel safe's clue: the page opens at that puzzle.
+        EXPECT_EQ(h.urls.opened, (std::vector<std::string>{h.game->settings.walkthroughUrl + "#next=1"}));
         EXPECT_EQ(h.sound.looping, "");
         EXPECT_FALSE(h.at("watch_vid").visible);
         EXPECT_FALSE(h.rec().Hint_clicked);

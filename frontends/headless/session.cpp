@@ -1,4 +1,5 @@
 #include "headless/session.h"
+#include "headless/plan_command.h"
 
 #include "display/advert_hit.h"
 #include "display/display_json.h"
@@ -22,9 +23,12 @@ HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(op
     if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
     else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
-    content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
-    content_.validate();
-    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService}, scheduler);
+    if (!options_.content) {
+        content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+        content_.validate();
+    }
+    const ContentLibrary& content = options_.content ? *options_.content : content_;
+    game_ = std::make_unique<Game>(content, Services{sound, *stores, network, urls, host, *adService}, scheduler);
     game_->start();
 }
 
@@ -71,6 +75,13 @@ nlohmann::json HeadlessSession::dumpJson(bool markReported) {
 nlohmann::json HeadlessSession::tree() const { return treeJson(game_->scene.root()); }
 
 bool HeadlessSession::command(const std::string& line, std::ostream& out) {
+    // "plan": the way out of the game in progress (headless/plan_command.h).
+    if (line == "plan" || line.rfind("plan #", 0) == 0 || line.rfind("plan ", 0) == 0) {
+        if (line.find_first_not_of(' ', 4) != std::string::npos && line[line.find_first_not_of(' ', 4)] != '#')
+            throw ScriptError("plan takes nothing after it");
+        printPlanInProgress(*this, options_, out);
+        return true;
+    }
     auto parsed = script::parseLine(line);
     return parsed ? play(*parsed, out) : true;
 }

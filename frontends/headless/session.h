@@ -22,6 +22,9 @@ struct SessionOptions {
     std::string contentDir;  // empty: the default content directory
     std::string dataDir;     // empty: the game's XDG data directory; ":memory:" keeps stores in memory
     std::string os = "linux";
+    // Content already loaded and checked, shared by many sessions (a planner
+    // playing game after game); null: the session loads contentDir itself.
+    const ContentLibrary* content = nullptr;
 };
 
 class HeadlessSession {

@@ -40,6 +40,7 @@ struct Option {
 
 const Option kOptions[] = {
     {"--headless", false, [](Options& o, const std::string&) { o.headless = true; }},
+    {"--plan", false, [](Options& o, const std::string&) { o.plan = true; }},
     {"--script", true, [](Options& o, const std::string& v) { o.script = v; }},
     {"--data-dir", true, [](Options& o, const std::string& v) { o.dataDir = v, o.dataDirGiven = true; }},
     {"--os", true,
@@ -88,6 +89,10 @@ void usage(std::ostream& out) {
            "                --quit-after MS --no-vsync)\n"
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
            "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n"
+           "       keyhole --plan [--data-dir DIR] [--os NAME] [--content DIR]\n"
+           "--plan prints the shortest way out of the saved game (a new game if none) as script lines\n"
+           "a headless run plays from the start; exit code 4, and the need that can no longer be met\n"
+           "on standard error, when the game cannot be finished.\n"
            "--os NAME plays as on that system: android, linux or web (any case).\n"
            "\n"
            "A script has one command a line; # starts a comment:\n"
@@ -139,6 +144,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.os.empty()) o.os = kh::buildOperatingSystem();
     if (help) o.mode = Mode::Help;
+    else if (o.plan) o.mode = Mode::Plan;
     else if (!o.screenshotFile.empty()) o.mode = Mode::Screenshot;
     else if (o.headless) o.mode = Mode::Headless;
     return o;

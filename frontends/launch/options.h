@@ -17,11 +17,12 @@ enum class Mode {
     Headless,    // --headless: a script played without a window
     Screenshot,  // --screenshot FILE.png: the picture at the end of a script
     Help,        // --help
+    Plan,        // --plan: the way out of the saved game, as script lines
 };
 
 struct Options {
     Mode mode = Mode::Window;
-    bool headless = false;
+    bool headless = false, plan = false;
     std::string script, dataDir, os, contentDir, screenshotFile, dumpOnExit;
     bool dataDirGiven = false;
     int width = 0, height = 0;

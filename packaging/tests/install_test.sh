@@ -77,9 +77,10 @@ moved=$scratch/moved
 mv "$first" "$moved"
 play() { (cd "$scratch" && "$@" --headless --script "$source/tests/data/walkthrough.keyhole" --data-dir :memory:); }
 play "$moved/bin/keyhole" >/dev/null 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the moved prefix does not play through"; }
-# The hint button opens the moved prefix's own hint page.
+# The hint button opens the moved prefix's own hint page, at the puzzle of the next step
+# (a new game on the front door: the diary, the mantel safe's clue).
 page=file://$moved/share/keyhole/hints/hints.html
-printf 'wait 7000\nclick play_btn\nwait 100\nclick next_btn\nclick walk_btn\nwait 100\nexpect urls_opened ["%s"]\n' "$page" |
+printf 'wait 7000\nclick play_btn\nwait 100\nclick next_btn\nclick walk_btn\nwait 100\nexpect urls_opened ["%s#next=1"]\n' "$page" |
   (cd "$scratch" && "$moved/bin/keyhole" --headless --script - --data-dir :memory: >/dev/null 2>"$scratch/err") ||
   { cat "$scratch/err" >&2; fail "the hint button does not open $page"; }
 if [ "$kind" = desktop ]; then

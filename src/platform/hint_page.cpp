@@ -120,21 +120,31 @@ constexpr const char* kPageHead = R"(<!doctype html>
 
 constexpr const char* kPageTail = R"(</main>
 <script>
-  // The game says which puzzles are solved: hints.html#solved=1,3,16. Read
-  // again when only the fragment changes (the page already open).
+  // The game says which puzzles are solved, and which one its next step
+  // serves: hints.html#next=7&solved=1,3,16. Read again when only the
+  // fragment changes (the page already open).
   function showProgress() {
     var found = /(?:^#|&)solved=([0-9,]*)/.exec(location.hash);
+    var next = /(?:^#|&)next=([0-9]+)/.exec(location.hash);
     var solved = {};
     if (found) found[1].split(",").forEach(function (n) { if (n) solved[n] = true; });
-    var first = null;
+    var first = null, atNext = null;
     Array.prototype.forEach.call(document.querySelectorAll("details.puzzle"), function (p) {
       var done = !!solved[p.getAttribute("data-puzzle")];
       p.classList.toggle("solved", done);
       if (done) p.open = false;  // folded away: the player is past it
       if (!done && !first) first = p;
+      if (next && p.getAttribute("data-puzzle") === next[1]) atNext = p;
     });
-    document.body.classList.toggle("finished", !first);
-    if (first) {
+    document.body.classList.toggle("finished", !first && !atNext);
+    if (atNext) {
+      // Where the player is: that puzzle open with its nudge; the hint and
+      // the answer a tap each.
+      atNext.open = true;
+      var nudge = atNext.querySelector("details.nudge");
+      if (nudge) nudge.open = true;
+      atNext.scrollIntoView();
+    } else if (first) {
       first.open = true;
       if (found) first.scrollIntoView();
     }
@@ -166,6 +176,13 @@ std::string withSolvedPuzzles(const std::string& page, const std::vector<int>& s
     if (solved.empty()) return page;
     std::string url = page + "#solved=";
     for (std::size_t i = 0; i < solved.size(); ++i) url += (i ? "," : "") + std::to_string(solved[i]);
+    return url;
+}
+
+std::string withNextStep(const std::string& page, int nextPuzzle, const std::vector<int>& solved) {
+    if (nextPuzzle <= 0) return withSolvedPuzzles(page, solved);
+    std::string url = page + "#next=" + std::to_string(nextPuzzle);
+    if (!solved.empty()) url += "&" + withSolvedPuzzles("", solved).substr(1);
     return url;
 }
 

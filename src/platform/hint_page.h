@@ -26,6 +26,11 @@ std::string hintPageAddress(const std::string& dir = hintDirectory());
 // address when none is solved.
 std::string withSolvedPuzzles(const std::string& page, const std::vector<int>& solved);
 
+// The page's address opened at the puzzle the player's next step serves,
+// with the solved ones: "hints.html#next=7&solved=1,3"; without a next
+// puzzle (0), as withSolvedPuzzles.
+std::string withNextStep(const std::string& page, int nextPuzzle, const std::vector<int>& solved);
+
 // A page of the game's own hint folder (file://DIR/NAME.html, plain names
 // only), or with no folder the relative "hints.html"; either with an optional
 // fragment of plain characters.

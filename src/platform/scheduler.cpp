@@ -123,4 +123,10 @@ void Scheduler::advance(std::int64_t ms) {
     now_ = target;
 }
 
+bool Scheduler::oneShotDueWithin(std::int64_t ms) const {
+    for (const auto& [id, t] : timers_)
+        if (t.period == 0 && t.due <= now_ + ms) return true;
+    return false;
+}
+
 }  // namespace kh

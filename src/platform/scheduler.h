@@ -37,6 +37,9 @@ public:
     TimerId tween(std::shared_ptr<Clip> clip, TweenTo to, double seconds, Ease ease = Ease::OutQuad,
                   std::function<void()> done = {});
     std::size_t activeTweens() const { return tweens_.size(); }
+    // Whether a one-shot timer falls due within the next ms (a step of the
+    // game still to come, as opposed to the clock's repeating ones).
+    bool oneShotDueWithin(std::int64_t ms) const;
 
     // Runs every timer, tween end and frame tick due within the next ms, in
     // time order (timers before the frame tick of the same moment).

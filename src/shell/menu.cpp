@@ -1,8 +1,10 @@
 // Sound for the whole app, the in-game menu, the hint button and the links.
+#include <memory>
 #include <vector>
 
 #include "shell/menu.h"
 
+#include "planner/planner.h"
 #include "shell/game.h"
 #include "shell/shell_scripts.h"
 
@@ -12,13 +14,11 @@ constexpr double kMenuShownY = 0;
 constexpr double kMenuHiddenY = -590;
 constexpr const char* kMusic = "bgSound";
 
-// The hint page at the first puzzle still to do: the solved ones go in its
-// fragment.
-std::string hintPageFor(const Game& game) {
-    std::vector<int> solved;
-    for (int p = 1; p <= kPuzzleHintMax; ++p)
-        if (game.record.PuzzleArr.saysDone(static_cast<std::size_t>(p))) solved.push_back(p);
-    return withSolvedPuzzles(game.settings.walkthroughUrl, solved);
+// The puzzle the planner's next step serves, from the wall the player stands
+// on; 0 when none is found (the way is blocked).
+int nextPuzzle(const Game& game, const planner::Planner& p) {
+    auto next = p.next(game.record, game.scene.root().currentLabel(), {});
+    return next ? p.puzzleServed(*next->step) : 0;
 }
 
 // A switch shows frame 1 when on and frame 2 when muted.
@@ -26,6 +26,20 @@ void showSwitch(Clip* sw, bool muted) {
     if (sw) sw->gotoAndStop(muted ? 2 : 1);
 }
 }  // namespace
+
+std::string Menu::hintPage() {
+    std::vector<int> solved;
+    for (int p = 1; p <= kPuzzleHintMax; ++p)
+        if (rec().PuzzleArr.saysDone(static_cast<std::size_t>(p))) solved.push_back(p);
+    int next = 0;
+    try {
+        if (!planner_) planner_ = std::make_shared<const planner::Planner>(game_.scene.content());
+        next = nextPuzzle(game_, *planner_);
+    } catch (const std::exception&) {
+        next = 0;  // content the planner cannot read: the page opens at the first puzzle to do
+    }
+    return withNextStep(game_.settings.walkthroughUrl, next, solved);
+}
 
 void Menu::playEffect(const std::string& name) {
     if (!effectsMuted) game_.services.sound.playOnce(name);
@@ -69,7 +83,7 @@ void Menu::answerHintOffer() {
         r.yes_Clicked = false;
         if (r.Hint_clicked) {
             r.Hint_clicked = false;
-            game_.services.urls.open(hintPageFor(game_));
+            game_.services.urls.open(hintPage());
         }
         if (Clip* offer = onTop("watch_vid")) offer->visible = false;
     }

@@ -1,11 +1,15 @@
 #pragma once
 // Sound for the whole app (music and effects switches), the in-game menu,
 // the hint button and its offer, and the links. Implemented in shell/menu.cpp.
+#include <memory>
 #include <string>
 
 #include "shell/game_part.h"
 
 namespace kh {
+namespace planner {
+class Planner;
+}
 
 class Menu : public GamePart {
 public:
@@ -22,6 +26,12 @@ public:
     void openHint();           // the hint button
     void answerHintOffer();    // yes or no of the hint offer was pressed
     void armHintButton();      // hides the offer and arms the hint button
+
+private:
+    // The hint page's address for the game as it stands (opened at the
+    // planner's next step).
+    std::string hintPage();
+    std::shared_ptr<const planner::Planner> planner_;  // read from the content at the first hint
 };
 
 }  // namespace kh

@@ -1,0 +1,251 @@
+// No softlock, shown: from the state after every row of the walkthrough and
+// from states of seeded random play, the planner finds a way out, and that
+// plan, played as script lines in a fresh game continued from the same save,
+// reaches the final page. The default run is short; scripts/soak.sh asks for
+// more random states through KEYHOLE_PLAN_STATES.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <functional>
+
+#include "headless/plan_playout.h"
+#include "rooms/room_views.h"
+#include "random_play.h"
+#include "run_binary.h"
+
+namespace kh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The default run: every walkthrough row and a hundred random states; under
+// the sanitizers (ten times slower) every eighth row and a few.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRowStep = 8, kRandomStates = 10;
+#else
+constexpr int kRowStep = 1, kRandomStates = 100;
+#endif
+
+int fromEnv(const char* name, int otherwise) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : otherwise;
+}
+
+const ContentLibrary& theContent() {
+    static ContentLibrary content = [] {
+        ContentLibrary c;
+        c.loadDirectory(defaultContentDir());
+        c.validate();
+        return c;
+    }();
+    return content;
+}
+
+const planner::Planner& thePlanner() {
+    static planner::Planner p(theContent());
+    return p;
+}
+
+SessionOptions over(const std::string& dir, const std::string& os) {
+    SessionOptions o;
+    o.dataDir = dir;
+    o.os = os;
+    o.content = &theContent();
+    return o;
+}
+
+// The rows of the walkthrough: its lines up to each "# row N" comment.
+std::vector<std::vector<std::string>> walkthroughRows() {
+    std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
+    std::vector<std::vector<std::string>> rows(1);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# row ", 0) == 0) rows.emplace_back();
+        rows.back().push_back(line);
+    }
+    return rows;
+}
+
+// The plan's lines played in a fresh game over a copy of the saved state.
+std::string playPlan(const std::string& savedDir, const std::string& os, const std::vector<std::string>& lines) {
+    const std::string dir = freshDir("plan-replay");
+    fs::copy(savedDir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    HeadlessSession session(over(dir, os));
+    std::ostringstream sink;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            if (!session.command(lines[i], sink)) return "the game quit at plan line " + std::to_string(i + 1);
+        } catch (const ScriptError& e) {
+            return "plan line " + std::to_string(i + 1) + " (" + lines[i] + "): " + e.what();
+        }
+    }
+    if (session.game().scene.root().currentLabel() != "finalpages" || !session.game().endOfGame.levelComplete)
+        return "the plan ends on " + session.game().scene.root().currentLabel() + ", not the final page";
+    return "";
+}
+
+std::string stateOf(const std::string& dir, const std::string& os) {
+    HeadlessSession session(over(dir, os));
+    const GameRecord& r = session.game().record;
+    std::ostringstream s;
+    s << "wall " << r.lastFrame << ", strip [";
+    for (auto id : r.array) s << id << " ";
+    s << "], puzzles solved:";
+    for (std::size_t p = 1; p < r.PuzzleArr.size(); ++p)
+        if (r.PuzzleArr.saysDone(p)) s << " " << p;
+    return s.str();
+}
+
+struct Tally {
+    int states = 0, played = 0, longest = 0;
+    long long total = 0;
+    void add(int actions) {
+        ++played;
+        longest = std::max(longest, actions);
+        total += actions;
+    }
+};
+
+// Plans from the state saved in dir and plays the plan; a failure says
+// where the state came from, the state and the need.
+void checkState(const std::string& dir, const std::string& os, const std::string& from, Tally& tally) {
+    ++tally.states;
+    PlanOutcome plan = planSavedGame(over(dir, os), thePlanner());
+    if (!plan.found) {
+        ADD_FAILURE() << from << ": no plan (" << stateOf(dir, os) << "): " << plan.unmetNeed;
+        return;
+    }
+    if (std::string broken = playPlan(dir, os, plan.lines); !broken.empty()) {
+        ADD_FAILURE() << from << ": the plan of " << plan.actions << " actions does not play (" << stateOf(dir, os)
+                      << "): " << broken;
+        return;
+    }
+    tally.add(plan.actions);
+}
+
+TEST(PlannerNoSoftlock, EveryRowOfTheWalkthroughAndSeededRandomPlayHaveAWayOut) {
+    const auto start = std::chrono::steady_clock::now();
+    Tally tally;
+    // After every row of the walkthrough.
+    const std::string dir = freshDir("plan-walkthrough");
+    {
+        HeadlessSession session(over(dir, "linux"));
+        std::ostringstream sink;
+        const auto rows = walkthroughRows();
+        const std::size_t every = static_cast<std::size_t>(fromEnv("KEYHOLE_PLAN_EVERY_ROW", kRowStep));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (const std::string& l : rows[r]) session.command(l, sink);
+            if (r == 0 || session.game().endOfGame.levelComplete) continue;  // before play starts, after it ends
+            if (r % every != 0) continue;
+            // The player leaves the game here: it is saved, as a phone does.
+            session.command("background", sink);
+            session.command("foreground", sink);
+            const std::string snapshot = freshDir("plan-row");
+            fs::copy(dir, snapshot, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            checkState(snapshot, "linux", "after walkthrough " + rows[r].front().substr(2), tally);
+        }
+    }
+    // Seeded random play, each state where a run of its own left the game.
+    const int randomStates = fromEnv("KEYHOLE_PLAN_STATES", kRandomStates);
+    for (int seed = 1; seed <= randomStates; ++seed) {
+        RandomPlayOptions o;
+        o.seed = static_cast<std::uint64_t>(seed);
+        o.actions = 20 + (seed * 37) % 400;
+        o.restartEvery = 0;
+        o.livenessEvery = 0;
+        RandomPlayResult r = randomPlay(o, freshDir("plan-random-play"));
+        ASSERT_TRUE(r.ok) << "seed " << seed << ": " << r.failure;
+        // The same play again, and the player leaves the game where it ended.
+        const std::string os = seed % 2 ? "android" : "linux";
+        const std::string rdir = freshDir("plan-random-" + std::to_string(seed));
+        {
+            HeadlessSession session(over(rdir, os));
+            std::ostringstream sink;
+            for (const std::string& l : r.script)
+                if (l[0] != '#' && !session.command(l, sink)) break;
+            for (const char* l : {"foreground", "network on", "ads close", "background"}) session.command(l, sink);
+        }
+        checkState(rdir, os,
+                   "random play seed " + std::to_string(seed) + " after " + std::to_string(o.actions) + " actions", tally);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "[planner] states tried " << tally.states << ", plans played " << tally.played << ", longest "
+              << tally.longest << " actions, average " << (tally.played ? tally.total / tally.played : 0) << " ("
+              << seconds << " s)\n";
+    EXPECT_EQ(tally.played, tally.states);
+}
+
+// The plan for a new game is no longer, in player actions, than the
+// walkthrough's route.
+// Not met yet: the plan takes more player actions than the walkthrough (its
+// choice of the next wall is a tour over what can be done now, not a search
+// over whole orders). Run with --gtest_also_run_disabled_tests to see it.
+TEST(PlannerNoSoftlock, DISABLED_TheNewGamesPlanIsNoLongerThanTheWalkthrough) {
+    std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    PlanOutcome plan = planSavedGame(over(freshDir("plan-new"), "linux"), thePlanner());
+    ASSERT_TRUE(plan.found) << plan.unmetNeed;
+    std::cout << "[planner] new game: " << plan.actions << " actions, the walkthrough " << playerActions(lines) << "\n";
+    EXPECT_LE(plan.actions, playerActions(lines));
+}
+
+// Records edited so that the game cannot be finished: the planner names the
+// first need that can no longer be met.
+TEST(PlannerNoSoftlock, ARecordThatCannotBeFinishedSaysWhichNeedIsUnmet) {
+    const planner::Planner& p = thePlanner();
+    const RoomViewCatalogue views(theContent());
+    auto fresh = [&] {
+        GameRecord r;
+        r.useHotspotLists(views.startingLists());
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameRecord&)> edit;
+        const char* says;  // a piece of the one line
+    };
+    const Case cases[] = {
+        {"the front-door key taken and gone from the strip",
+         [](GameRecord& r) { r.ObjArr.set(52, std::int64_t{0}); }, "item 52 is needed"},
+        {"the crank taken and lost before either winch",
+         [](GameRecord& r) { r.ObjArr.set(19, std::int64_t{0}); }, "item 19 is needed"},
+        {"the jewel board's close-up out of play before it is solved",
+         [](GameRecord& r) { r.removeHotspot(5, 1); }, "holder/dor/m5/puzzle_16"},
+    };
+    for (const Case& c : cases) {
+        GameRecord r = fresh();
+        c.edit(r);
+        const std::string need = p.unmetNeed(r);
+        EXPECT_NE(need.find(c.says), std::string::npos) << c.what << ": " << need;
+        EXPECT_EQ(need.find('\n'), std::string::npos) << c.what << ": one line";
+    }
+    // A new game has every need within reach.
+    GameRecord r = fresh();
+    EXPECT_EQ(p.unmetNeed(r), "") << "a new game";
+}
+
+// Every step of the way out serves a puzzle, so the hint page can open at
+// it; only the front door and taking its key serve none (the page then says
+// every puzzle is solved).
+TEST(PlannerNoSoftlock, EveryStepButTheFrontDoorServesAPuzzleForTheHints) {
+    const planner::Planner& p = thePlanner();
+    std::vector<int> doorNeeds;
+    for (const planner::Step& s : p.level().steps)
+        if (s.ends)
+            for (const planner::Need& n : s.needs) doorNeeds.push_back(n.item);
+    for (const planner::Step& s : p.level().steps) {
+        const bool forTheDoor = !s.gives.empty() && std::find(doorNeeds.begin(), doorNeeds.end(), s.gives[0]) != doorNeeds.end();
+        if (!s.ends && !forTheDoor) {
+            EXPECT_GT(p.puzzleServed(s), 0) << s.what << " at " << s.spot->path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kh::test
