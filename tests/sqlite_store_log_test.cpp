@@ -125,7 +125,7 @@ TEST(StoreLog, AGameKilledWithSavesInTheLogGetsTheLastOneBack) {
         killSelf();
     }));
     ASSERT_GT(fs::file_size(d.beside("-wal")), 0u) << "the kill should leave the log";
-    EXPECT_EQ(readBytes(d.store), fileBefore) << "the saves after the first are in the log alone";
+    EXPECT_TRUE(readBytes(d.store) == fileBefore) << "the saves after the first are in the log alone";
 
     std::string reports;
     EXPECT_EQ(generationOnDisk(d.dir, &reports), 6);
@@ -273,7 +273,7 @@ TEST(StoreLog, ALogWithNoStoreIsKeptAsideNotPlayedIntoANewOne) {
     EXPECT_EQ(generationOnDisk(d.dir, &reports), 0);
     EXPECT_EQ(lineCount(reports), 1) << reports;
     EXPECT_NE(reports.find("-wal"), std::string::npos) << reports;
-    EXPECT_EQ(readBytes(d.store.string() + ".broken-wal"), log);
+    EXPECT_TRUE(readBytes(d.store.string() + ".broken-wal") == log);
     EXPECT_EQ(generationOnDisk(d.dir), 0);
 }
 
@@ -282,24 +282,23 @@ TEST(StoreLog, ADamagedStoreGoesAsideWithItsLogPairedAndUnfolded) {
     d.saveGenerations(1, 1);
     ASSERT_NO_FATAL_FAILURE(inAKilledProcess([&] {
         SqliteStoreProvider provider(d.dir);
-        KeyValueStore& s = provider.open("hallkey4445");
+        auto& s = dynamic_cast<SqliteStore&>(provider.open("hallkey4445"));
         saveGame(s, 2);
         if (!s.commit()) ::_exit(3);
+        // Damage that lives in the log only: an entry of a kind the game never writes.
+        const char* damage = "UPDATE entries SET type='float' WHERE key='generation'";
+        if (sqlite3_exec(s.connection(), damage, nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
         killSelf();
     }));
-    {
-        // Damage the file itself; its log still holds game 2.
-        std::fstream f(d.store, std::ios::binary | std::ios::in | std::ios::out);
-        f.seekp(16);
-        f << "\xff\xff\xff";
-    }
     const std::string file = readBytes(d.store), log = readBytes(d.beside("-wal"));
+    ASSERT_FALSE(log.empty());
     std::string reports;
     EXPECT_EQ(generationOnDisk(d.dir, &reports), 0);
     EXPECT_EQ(lineCount(reports), 1) << reports;
+    EXPECT_NE(reports.find("float"), std::string::npos) << reports;
     const std::string kept = d.store.string() + ".broken";
-    EXPECT_EQ(readBytes(kept), file) << "the log was not folded into the damaged file";
-    EXPECT_EQ(readBytes(kept + "-wal"), log);
+    EXPECT_TRUE(readBytes(kept) == file) << "the log was folded into the damaged file";
+    EXPECT_TRUE(readBytes(kept + "-wal") == log) << "the log was not kept aside as it was";
 }
 
 // Runs `work` as a user who cannot write the store's folder (root passes
@@ -337,7 +336,7 @@ TEST(StoreLog, InAFolderThatCannotBeWrittenTheSaveIsReadAndNothingChanges) {
         return 0;
     });
     EXPECT_EQ(result, 0) << "1: save not read, 2: a commit claimed to succeed, 3: memory lost, 4: reported";
-    EXPECT_EQ(readBytes(d.store), before);
+    EXPECT_TRUE(readBytes(d.store) == before) << "the file was written";
     EXPECT_FALSE(fs::exists(d.beside("-wal")));
     EXPECT_EQ(generationOnDisk(d.dir), 4);
 }

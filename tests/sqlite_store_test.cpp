@@ -508,7 +508,7 @@ TEST_P(KilledCommitTest, LeavesThePreviousCommitWhole) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
     const fs::path log = file("hallkey4445").string() + "-wal";
     ASSERT_TRUE(fs::exists(log)) << "the kill should come while the store is open";
-    EXPECT_EQ(readBytes(file("hallkey4445")), fileBefore) << "a commit writes the log, never the file itself";
+    EXPECT_TRUE(readBytes(file("hallkey4445")) == fileBefore) << "a commit writes the log, never the file itself";
     if (GetParam().logHalfWritten) {
         ASSERT_GT(fs::file_size(log), 1'000'000u) << "a megabyte of the new record should be in the log";
     }

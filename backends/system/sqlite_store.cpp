@@ -39,11 +39,13 @@
 //   checkpoint after that commit, SQLite's own), and journal_size_limit
 //   cuts the file back when the log starts over: the log stays bounded
 //   however many saves a session makes.
-// A save happens when the game goes to the background or asks to exit, so
-// a checkpoint there would put its flushes on the very save that must be
-// done before the phone freezes the game. A store in the older rollback
-// mode is converted when opened; where the log cannot be used (a folder
-// that cannot be written) the store keeps working as before.
+// The game saves when it goes to the background or asks to exit, so a
+// checkpoint there would put its flushes on the very save that must be on
+// the disk before the game may be stopped. For the same reason the log is
+// started at open (see startLog): a log's first commit costs three flushes.
+// A store in the older rollback mode is converted when opened; where the
+// log cannot be used (a folder that cannot be written) the store keeps
+// working as before.
 
 namespace kh {
 
@@ -256,7 +258,20 @@ Check openConnection(const std::string& path, bool create, sqlite3*& db) {
 // SQLite gives back, the store works: where the log cannot be made (a
 // folder that cannot be written, a file system without shared memory) it
 // stays in the old mode, a commit costing a few flushes more.
-void enterWalMode(sqlite3* db) { exec(db, "PRAGMA journal_mode=WAL"); }
+bool enterWalMode(sqlite3* db) {
+    Statement st;
+    if (st.prepare(db, "PRAGMA journal_mode=WAL") != SQLITE_OK || sqlite3_step(st.get()) != SQLITE_ROW) return false;
+    return columnText(st.get(), 0) == "wal";
+}
+
+// The first commit into a new or emptied log also flushes the log's header
+// and the folder that holds it: three flushes. Paid here, at start-up, with
+// a commit that changes nothing, so that the game's first save costs one
+// like every other. (Failing that, the first save pays it.)
+void startLog(sqlite3* db) {
+    static const std::string sql = "PRAGMA user_version=" + std::to_string(kStoreFormatVersion);
+    exec(db, sql.c_str());
+}
 
 // The log of a game that was killed is folded into the file at start-up.
 // Passive: with another game on the same store, nothing waits.
@@ -556,8 +571,10 @@ std::unique_ptr<SqliteStore> SqliteStoreProvider::load(const std::string& name) 
     if (c.ok() && blank) enterWalMode(store->db_);
     if (c.ok()) c = blank ? createSchema(store->db_) : checkAndLoad(store->db_, store->memory_);
     if (c.ok()) {
-        enterWalMode(store->db_);
-        if (logLeft) foldLeftLog(store->db_);
+        if (enterWalMode(store->db_)) {
+            if (logLeft) foldLeftLog(store->db_);
+            if (!blank) startLog(store->db_);  // a new store's table started it
+        }
         return store;
     }
 
