@@ -31,17 +31,18 @@
 // only its whole transactions: the previous commit, or the new one if its
 // flush was done. <file>-shm is the log's index, rebuilt from the log.
 //
-// Checkpoints come at quiet moments, never on the way to a save:
+// Checkpoints come at quiet moments, not with every save:
 // - on close: the last connection folds the log in and deletes it, so a
 //   store at rest after a clean exit is the one file again, whole by itself;
 // - on open, when a killed game left a log: it is folded in at start-up;
 // - when the log passes kWalBoundPages during a long session (a passive
-//   checkpoint after that commit, SQLite's own), and journal_size_limit
-//   cuts the file back when the log starts over: the log stays bounded
-//   however many saves a session makes.
+//   checkpoint after that commit, SQLite's own: that save, one in some 25,
+//   pays two flushes more), and journal_size_limit cuts the file back when
+//   the log starts over: the log stays bounded however many saves a
+//   session makes.
 // The game saves when it goes to the background or asks to exit, so a
-// checkpoint there would put its flushes on the very save that must be on
-// the disk before the game may be stopped. For the same reason the log is
+// checkpoint at those moments would put its flushes on the very save that
+// must be on the disk before the game may be stopped. For the same reason the log is
 // started at open (see startLog): a log's first commit costs three flushes.
 // A store in the older rollback mode is converted when opened; where the
 // log cannot be used (a folder that cannot be written) the store keeps

@@ -6,8 +6,9 @@
 // commit() writes the whole record in one transaction, appended to the
 // store's write-ahead log (<file>-wal) with one flush. A file that turns out
 // damaged or not ours when it is opened is reported with one line, kept aside
-// as <file>.broken (or .broken.1, .broken.2, ...) and replaced by a fresh
-// empty store: a bad save never stops the game.
+// as <file>.broken (or .broken.1, .broken.2, ...), with its log and index as
+// <file>.broken-wal and -shm, and replaced by a fresh empty store: a bad save
+// never stops the game.
 #include <cstdint>
 #include <iostream>
 #include <map>
