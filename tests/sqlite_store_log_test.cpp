@@ -66,7 +66,9 @@ std::int64_t generationOnDisk(const std::string& dir, std::string* reports = nul
 }
 
 struct StoreDir {
-    std::string dir = freshDir("store-log");
+    // `folder`: a folder of that name inside the fresh one holds the store.
+    explicit StoreDir(const std::string& folder = "") : dir(freshDir("store-log") + (folder.empty() ? "" : "/" + folder)) {}
+    std::string dir;
     fs::path store = fs::path(dir) / "hallkey4445.sqlite";
     fs::path beside(const char* suffix) const { return store.string() + suffix; }
 
@@ -321,7 +323,7 @@ int asUserWhoCannotWrite(const std::string& dir, const std::function<int()>& wor
 }
 
 TEST(StoreLog, InAFolderThatCannotBeWrittenTheSaveIsReadAndNothingChanges) {
-    StoreDir d;
+    StoreDir d("saves ?%#&=+ of ann");  // the file is then named by a URI: every odd byte escaped
     d.saveGenerations(1, 4);
     const std::string before = readBytes(d.store);
     const int result = asUserWhoCannotWrite(d.dir, [&] {

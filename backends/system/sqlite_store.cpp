@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -283,8 +282,15 @@ std::string fileUri(const std::string& path, const char* query) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char ch : path) {
-        if (std::isalnum(ch) || std::strchr("-._~/", ch)) uri += static_cast<char>(ch);
-        else (uri += '%') += kHex[ch >> 4], uri += kHex[ch & 15];
+        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     (ch != 0 && std::strchr("-._~/", ch));
+        if (plain) {
+            uri += static_cast<char>(ch);
+        } else {
+            uri += '%';
+            uri += kHex[ch >> 4];
+            uri += kHex[ch & 15];
+        }
     }
     return uri + "?" + query;
 }
