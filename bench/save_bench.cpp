@@ -1,14 +1,25 @@
 // Cost of saving the game (every entry written, then committed to the SQLite
 // file) and of reading it back for a continue, on a game in the middle of
-// play: a dozen items held, lists of the world extended.
+// play: a dozen items held, lists of the world extended. The save is set
+// against the yardstick of store_bench.cpp, one write+fsync of a small file
+// in the same folder, in the same loop: counters save_us, flush_us, ratio
+// (the goal: at most 2), min, median and max over nine repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "headless/session.h"
+
+namespace kh::bench {
+int openYardstick(const std::string& dir);
+bool writeAndFlush(int fd);
+void reportAgainstYardstick(benchmark::State& state, double saveNs, double flushNs);
+void withSpread(benchmark::internal::Benchmark* b);
+}  // namespace kh::bench
 
 namespace {
 
@@ -49,9 +60,24 @@ void BM_SaveFunWithCommit(benchmark::State& state) {
         state.SkipWithError("the game did not reach its first wall");
         return;
     }
-    for (auto _ : state) game.saveSlot().save();
+    using Clock = std::chrono::steady_clock;
+    const int yardstick = kh::bench::openYardstick(game.dir.string());
+    if (yardstick < 0) state.SkipWithError("cannot make the yardstick file");
+    double saveNs = 0, flushNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.saveSlot().save();
+        const auto t1 = Clock::now();
+        if (!kh::bench::writeAndFlush(yardstick)) state.SkipWithError("yardstick failed");
+        const double save = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        flushNs += std::chrono::duration<double, std::nano>(Clock::now() - t1).count();
+        saveNs += save;
+        state.SetIterationTime(save / 1e9);
+    }
+    kh::bench::reportAgainstYardstick(state, saveNs, flushNs);
+    ::close(yardstick);
 }
-BENCHMARK(BM_SaveFunWithCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFunWithCommit)->Apply(kh::bench::withSpread);
 
 void BM_LoadFun(benchmark::State& state) {
     SavedGame game("load");

@@ -459,7 +459,7 @@ TEST_F(SqliteStoreTest, LeftoverJournalGoesAsideWithTheDamagedFile) {
 struct CrashPoint {
     const char* name;
     int afterInserts;  // 0: in the commit hook, when every row is written
-    bool fileHalfWritten;  // pages of the new record already reached the file
+    bool logHalfWritten;  // pages of the new record already reached the log
 };
 
 void PrintTo(const CrashPoint& c, std::ostream* os) { *os << c.name; }
@@ -487,7 +487,7 @@ TEST_P(KilledCommitTest, LeavesThePreviousCommitWhole) {
         s.set("keys", std::int64_t{3});
         s.set("states", ints(121, 500));
         // More than SQLite's page cache holds, so pages of the new record
-        // reach the file itself before the commit ends.
+        // reach the log before the commit ends.
         for (int i = 0; i < 3000; ++i) s.set("bulk" + std::to_string(i), std::string(1000, 'z'));
         int countdown = GetParam().afterInserts;
         if (countdown == 0) {
@@ -506,10 +506,11 @@ TEST_P(KilledCommitTest, LeavesThePreviousCommitWhole) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
-    const fs::path journal = file("hallkey4445").string() + "-journal";
-    ASSERT_TRUE(fs::exists(journal)) << "the kill should come inside the transaction";
-    if (GetParam().fileHalfWritten) {
-        ASSERT_NE(readBytes(file("hallkey4445")), fileBefore);
+    const fs::path log = file("hallkey4445").string() + "-wal";
+    ASSERT_TRUE(fs::exists(log)) << "the kill should come while the store is open";
+    EXPECT_TRUE(readBytes(file("hallkey4445")) == fileBefore) << "a commit writes the log, never the file itself";
+    if (GetParam().logHalfWritten) {
+        ASSERT_GT(fs::file_size(log), 1'000'000u) << "a megabyte of the new record should be in the log";
     }
 
     std::ostringstream sink;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,11 +23,29 @@
 // null = absent, true/false, integer, string). The header carries
 // application_id kStoreApplicationId and user_version kStoreFormatVersion.
 //
-// Journal: the default rollback journal with synchronous=FULL. A commit is
-// one transaction; if the game dies half way, the next open finds the hot
-// journal and SQLite rolls the file back to the previous commit. We keep the
-// rollback journal over WAL because a store is then a single file at rest,
-// which is what a player copies, and what we move aside when it is damaged.
+// Journal: the write-ahead log with synchronous=FULL. A commit is one
+// transaction appended to <file>-wal and flushed once; the file itself is
+// only written by checkpoints, which fold the log back into it. If the game
+// dies half way through a commit, the next open finds the log and keeps
+// only its whole transactions: the previous commit, or the new one if its
+// flush was done. <file>-shm is the log's index, rebuilt from the log.
+//
+// Checkpoints come at quiet moments, not with every save:
+// - on close: the last connection folds the log in and deletes it, so a
+//   store at rest after a clean exit is the one file again, whole by itself;
+// - on open, when a killed game left a log: it is folded in at start-up;
+// - when the log passes kWalBoundPages during a long session (a passive
+//   checkpoint after that commit, SQLite's own: that save, one in some 25,
+//   pays two flushes more), and journal_size_limit cuts the file back when
+//   the log starts over: the log stays bounded however many saves a
+//   session makes.
+// The game saves when it goes to the background or asks to exit, so a
+// checkpoint at those moments would put its flushes on the very save that
+// must be on the disk before the game may be stopped. For the same reason the log is
+// started at open (see startLog): a log's first commit costs three flushes.
+// A store in the older rollback mode is converted when opened; where the
+// log cannot be used (a folder that cannot be written) the store keeps
+// working as before.
 
 namespace kh {
 
@@ -35,8 +54,16 @@ using json = nlohmann::json;
 
 namespace {
 
+// The files SQLite keeps beside a store: the old mode's rollback journal,
+// the write-ahead log and the log's index.
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 constexpr int kBusyTimeoutMs = 500;
+// The log is folded into the file once it holds this many pages: a saved
+// game takes about five, so some 25 saves, 512 KiB at 4 KiB a page.
+constexpr int kWalBoundPages = 128;
+// When the log starts over it is cut back to this size, so that one
+// unusually large commit does not leave a large file behind for good.
+constexpr std::int64_t kWalSizeLimitBytes = std::int64_t{4096} * (kWalBoundPages + 16);
 
 enum class Verdict { Ok, Damaged, Unusable };
 
@@ -187,6 +214,28 @@ Check checkHeader(const std::string& path, bool& blank) {
     return {};
 }
 
+// The files beside the store are not followed either: a link (or a folder,
+// a FIFO...) in the place of its -wal, -shm or -journal makes the store
+// unusable as it stands, so the store and all beside it are kept aside. A
+// log with no store to go with it (the file missing or empty) is kept aside
+// too rather than played back into a fresh store.
+Check checkBeside(const std::string& path, bool blank, bool& logLeft) {
+    logLeft = false;
+    for (const char* suffix : kJournalSuffixes) {
+        std::error_code ec;
+        auto status = fs::symlink_status(path + suffix, ec);
+        if (status.type() == fs::file_type::not_found) continue;
+        if (ec) return unusable(std::string(suffix) + ": " + ec.message());
+        if (fs::is_symlink(status)) return damaged(std::string("a symbolic link in place of its ") + suffix);
+        if (!fs::is_regular_file(status)) return damaged(std::string("its ") + suffix + " is not a regular file");
+        if (std::strcmp(suffix, "-wal") != 0) continue;
+        auto size = fs::file_size(path + suffix, ec);
+        logLeft = !ec && size > 0;
+        if (logLeft && blank) return damaged("a -wal log with no store to go with it");
+    }
+    return {};
+}
+
 Check openConnection(const std::string& path, bool create, sqlite3*& db) {
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
 #ifdef SQLITE_OPEN_NOFOLLOW
@@ -195,8 +244,76 @@ Check openConnection(const std::string& path, bool create, sqlite3*& db) {
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!exec(db, "PRAGMA synchronous=FULL")) return fromSqlite(db, sqlite3_errcode(db));
+    // FULL: in the log's mode a commit is on the device when it returns,
+    // with one flush of the log; a power cut then cannot take it back.
+    static const std::string pragmas = "PRAGMA synchronous=FULL;PRAGMA wal_autocheckpoint=" +
+                                       std::to_string(kWalBoundPages) +
+                                       ";PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes) + ";";
+    if (!exec(db, pragmas.c_str())) return fromSqlite(db, sqlite3_errcode(db));
     return {};
+}
+
+// Puts the store in the log's mode (converting a store of the old rollback
+// mode, which is then written once more through its journal). Whatever mode
+// SQLite gives back, the store works: where the log cannot be made (a
+// folder that cannot be written, a file system without shared memory) it
+// stays in the old mode, a commit costing a few flushes more.
+bool enterWalMode(sqlite3* db) {
+    Statement st;
+    if (st.prepare(db, "PRAGMA journal_mode=WAL") != SQLITE_OK || sqlite3_step(st.get()) != SQLITE_ROW) return false;
+    return columnText(st.get(), 0) == "wal";
+}
+
+// The first commit into a new or emptied log also flushes the log's header
+// and the folder that holds it: three flushes. Paid here, at start-up, with
+// a commit that changes nothing, so that the game's first save costs one
+// like every other. (Failing that, the first save pays it.)
+void startLog(sqlite3* db) {
+    static const std::string sql = "PRAGMA user_version=" + std::to_string(kStoreFormatVersion);
+    exec(db, sql.c_str());
+}
+
+// The log of a game that was killed is folded into the file at start-up.
+// Passive: with another game on the same store, nothing waits.
+void foldLeftLog(sqlite3* db) { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
+
+// "file:" URI for a path: every byte but letters, digits and -._~/ escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char ch : path) {
+        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     (ch != 0 && std::strchr("-._~/", ch));
+        if (plain) {
+            uri += static_cast<char>(ch);
+        } else {
+            uri += '%';
+            uri += kHex[ch >> 4];
+            uri += kHex[ch & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// In a folder that cannot be written SQLite cannot make a log's index, so a
+// store in the log's mode cannot be read the usual way. With no log beside
+// it the file alone holds the last save and is read as it stands (nothing
+// can write it there); with a log, SQLite reads both if the index is there.
+// Either way commits then fail, as they did in the old mode.
+Check openReadOnly(const std::string& path, bool logLeft, sqlite3*& db) {
+    int flags = SQLITE_OPEN_READONLY;
+#ifdef SQLITE_OPEN_NOFOLLOW
+    flags |= SQLITE_OPEN_NOFOLLOW;
+#endif
+    std::string name = logLeft ? path : fileUri(path, "immutable=1");
+    if (!logLeft) flags |= SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return fromSqlite(db, rc);
+    return {};
+}
+
+bool folderIsWritable(const std::string& path) {
+    return ::access(fs::path(path).parent_path().c_str(), W_OK) == 0;
 }
 
 Check createSchema(sqlite3* db) {
@@ -221,6 +338,16 @@ Check pragmaInt(sqlite3* db, const char* sql, std::int64_t& out) {
     if (rc != SQLITE_ROW) return fromSqlite(db, rc);
     out = sqlite3_column_int64(st.get(), 0);
     return {};
+}
+
+// A database with nothing in it at all: what a start leaves when it is cut
+// off after the file was put in the log's mode but before its table was
+// made. It is set up like an empty file.
+bool holdsNothing(sqlite3* db) {
+    std::int64_t tables = -1, appId = -1, version = -1;
+    return pragmaInt(db, "SELECT count(*) FROM sqlite_master", tables).ok() && tables == 0 &&
+           pragmaInt(db, "PRAGMA application_id", appId).ok() && appId == 0 &&
+           pragmaInt(db, "PRAGMA user_version", version).ok() && version == 0;
 }
 
 // Checks an existing file all the way through and loads its record.
@@ -263,8 +390,11 @@ bool pathExists(const std::string& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
-// Renames the file (and any journal next to it) to the first free
-// <file>.broken, <file>.broken.1, ... Nothing is deleted or overwritten.
+// Renames the file and the log, index or journal beside it, keeping their
+// names paired, to the first free <file>.broken, <file>.broken.1, ...
+// Nothing is deleted or overwritten. The files beside go first: a log left
+// beside a fresh store would be played back into it, whereas a store left
+// alone is just found damaged again (and a log alone is kept aside too).
 bool moveAside(const std::string& path, std::string& broken, std::string& err) {
     for (int n = 0; n < 10000; ++n) {
         std::string candidate = path + ".broken" + (n ? "." + std::to_string(n) : "");
@@ -272,20 +402,23 @@ bool moveAside(const std::string& path, std::string& broken, std::string& err) {
         for (const char* suffix : kJournalSuffixes) taken = taken || pathExists(candidate + suffix);
         if (taken) continue;
         std::error_code ec;
-        fs::rename(path, candidate, ec);
-        if (ec) {
-            err = ec.message();
-            return false;
-        }
-        broken = candidate;
-        // A journal left beside the fresh file would be played back into it.
+        broken.clear();
         for (const char* suffix : kJournalSuffixes) {
             if (!pathExists(path + suffix)) continue;
             fs::rename(path + suffix, candidate + suffix, ec);
             if (ec) {
-                err = std::string("cannot move its ") + (suffix + 1) + ": " + ec.message();
+                err = std::string("cannot move its ") + suffix + ": " + ec.message();
                 return false;
             }
+            if (broken.empty()) broken = candidate + suffix;
+        }
+        if (pathExists(path)) {
+            fs::rename(path, candidate, ec);
+            if (ec) {
+                err = ec.message();
+                return false;
+            }
+            broken = candidate;
         }
         return true;
     }
@@ -330,9 +463,11 @@ SqliteStore::SqliteStore(std::string path, std::ostream& report) : path_(std::mo
 
 SqliteStore::~SqliteStore() { close(); }
 
-void SqliteStore::close() {
+void SqliteStore::close(bool foldLog) {
     sqlite3_finalize(insert_);
     insert_ = nullptr;
+    // A damaged file is kept aside as it was found: its log is not folded in.
+    if (db_ && !foldLog) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -432,15 +567,33 @@ std::unique_ptr<SqliteStore> SqliteStoreProvider::load(const std::string& name) 
     std::ostream& out = *report_;
 
     bool existed = pathExists(path);
-    bool blank = !existed;
+    bool blank = !existed, logLeft = false;
     Check c;
     if (existed) c = checkHeader(path, blank);
+    if (c.ok()) c = checkBeside(path, blank, logLeft);
     if (c.ok()) c = openConnection(path, !existed, store->db_);
+    if (c.ok() && !blank && holdsNothing(store->db_)) blank = true;
+    // A new store goes into the log's mode first, so its table is made in
+    // the log as well and the file is set up with one transaction less.
+    if (c.ok() && blank) enterWalMode(store->db_);
     if (c.ok()) c = blank ? createSchema(store->db_) : checkAndLoad(store->db_, store->memory_);
-    if (c.ok()) return store;
+    if (c.ok()) {
+        if (enterWalMode(store->db_)) {
+            if (logLeft) foldLeftLog(store->db_);
+            if (!blank) startLog(store->db_);  // a new store's table started it
+        }
+        return store;
+    }
 
-    store->close();
+    store->close(false);
     store->memory_.clear();
+    if (c.verdict == Verdict::Unusable && existed && !blank && !folderIsWritable(path)) {
+        Check readOnly = openReadOnly(path, logLeft, store->db_);
+        if (readOnly.ok()) readOnly = checkAndLoad(store->db_, store->memory_);
+        if (readOnly.ok()) return store;
+        store->close(false);
+        store->memory_.clear();
+    }
     if (c.verdict == Verdict::Unusable) {
         out << "keyhole: save store " << path << " cannot be used (" << c.what << "); playing on without saving\n"
             << std::flush;

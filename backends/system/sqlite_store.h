@@ -3,10 +3,12 @@
 // store name, <dataDir>/<name>.sqlite.
 //
 // A store keeps its record in memory (loaded when the store is opened) and
-// commit() writes the whole record in one transaction. A file that turns out
+// commit() writes the whole record in one transaction, appended to the
+// store's write-ahead log (<file>-wal) with one flush. A file that turns out
 // damaged or not ours when it is opened is reported with one line, kept aside
-// as <file>.broken (or .broken.1, .broken.2, ...) and replaced by a fresh
-// empty store: a bad save never stops the game.
+// as <file>.broken (or .broken.1, .broken.2, ...), with its log and index as
+// <file>.broken-wal and -shm, and replaced by a fresh empty store: a bad save
+// never stops the game.
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -53,7 +55,8 @@ private:
     friend class SqliteStoreProvider;
     SqliteStore(std::string path, std::ostream& report);
 
-    void close();
+    // foldLog false: the log is left as it is, for a file kept aside.
+    void close(bool foldLog = true);
 
     std::string path_;
     std::ostream* report_;
