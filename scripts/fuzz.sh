@@ -9,7 +9,7 @@ scripts/deps.sh
 seconds="${1:-300}"
 # The sanitizer build (clang, with libFuzzer's coverage) holds the fuzz targets
 # beside the tests, so the test command builds the game once for both.
-cmake --preset asan >/dev/null
+scripts/configure_asan.sh
 targets=(save script)
 cmake --build build/asan -j"$(nproc)" --target "${targets[@]/#/keyhole_fuzz_}"
 mkdir -p build/fuzz/findings

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake --preset asan >/dev/null
+scripts/configure_asan.sh
 cmake --build build/asan -j"$(nproc)" --target keyhole_tests keyhole
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 KEYHOLE_SOAK_ACTIONS="${1:-20000}" KEYHOLE_SOAK_SEEDS="${2:-8}" KEYHOLE_SOAK_FIRST_SEED="${3:-1}" \

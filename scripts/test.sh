@@ -10,7 +10,7 @@ cmake --preset ci >/dev/null
 cmake --build build/ci -j"$jobs"
 ctest --test-dir build/ci --output-on-failure -j"$jobs"
 if [ "${KEYHOLE_SKIP_ASAN:-0}" != 1 ]; then
-  cmake --preset asan >/dev/null
+  scripts/configure_asan.sh
   cmake --build build/asan -j"$jobs"
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   # Every test, in a few processes of their own (shards): one process per test
