@@ -17,14 +17,27 @@
 namespace kh {
 
 HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
+    openServices();
+    ownContent_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+    ownContent_.validate();
+    startGame(ownContent_);
+}
+
+HeadlessSession::HeadlessSession(SessionOptions options, const ContentLibrary& content) : options_(std::move(options)) {
+    openServices();
+    startGame(content);
+}
+
+void HeadlessSession::openServices() {
     host.os = options_.os;
     // ":memory:" keeps the stores in memory, for runs that must leave no trace.
     if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
     else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
-    content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
-    content_.validate();
-    game_ = std::make_unique<Game>(content_, Services{sound, *stores, network, urls, host, *adService}, scheduler);
+}
+
+void HeadlessSession::startGame(const ContentLibrary& content) {
+    game_ = std::make_unique<Game>(content, Services{sound, *stores, network, urls, host, *adService}, scheduler);
     game_->start();
 }
 

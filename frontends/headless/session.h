@@ -27,6 +27,9 @@ struct SessionOptions {
 class HeadlessSession {
 public:
     explicit HeadlessSession(SessionOptions options);
+    // Plays on content already loaded and checked, which must outlive the
+    // session (benchmarks build many games from one load).
+    HeadlessSession(SessionOptions options, const ContentLibrary& content);
     ~HeadlessSession();
 
     // Runs the script; returns the exit code (0, or 2 for a bad line, with
@@ -58,8 +61,11 @@ private:
     // in it (an expect looks without using them up).
     nlohmann::json dumpJson(bool markReported);
 
+    void openServices();
+    void startGame(const ContentLibrary& content);
+
     SessionOptions options_;
-    ContentLibrary content_;
+    ContentLibrary ownContent_;  // loaded by the session unless it was handed some
     std::unique_ptr<Game> game_;
     std::size_t soundsReported_ = 0;
     std::size_t urlsReported_ = 0;
