@@ -12,6 +12,8 @@ namespace {
 // here instead of overflowing the stack.
 int entryDepth = 0;
 constexpr int kMaxEntryDepth = 2000;
+// Below this many children a scan of them is quicker than an index.
+constexpr std::size_t kChildrenWorthAnIndex = 12;
 }  // namespace
 
 Rect Rect::united(const Rect& o) const {
@@ -51,9 +53,18 @@ bool Clip::onStage() const {
 }
 
 Clip* Clip::child(std::string_view name) const {
-    for (auto& c : children_)
-        if (c->name_ == name) return c.get();
-    return nullptr;
+    if (children_.size() < kChildrenWorthAnIndex) {
+        for (auto& c : children_)
+            if (c->name_ == name) return c.get();
+        return nullptr;
+    }
+    if (childByNameStale_) {
+        childByName_.clear();
+        for (auto& c : children_) childByName_.emplace(c->name_, c.get());
+        childByNameStale_ = false;
+    }
+    auto it = childByName_.find(name);
+    return it == childByName_.end() ? nullptr : it->second;
 }
 
 Clip& Clip::need(std::string_view name) const {
@@ -92,6 +103,7 @@ void Clip::setChildIndex(Clip& c, int index) {
     children_.erase(children_.begin() + from);
     index = std::clamp(index, 0, static_cast<int>(children_.size()));
     children_.insert(children_.begin() + index, keep);
+    childrenChanged();
 }
 
 void Clip::bringToFront(Clip& c) { setChildIndex(c, static_cast<int>(children_.size())); }
@@ -114,9 +126,20 @@ void Clip::gotoAndStop(const std::string& label) {
     gotoAndStop(f);
 }
 
+void Clip::play() {
+    playing_ = cls_->frames > 1;
+    notePlaying();
+}
+
+void Clip::notePlaying() {
+    if (!playing_ || notedPlaying_) return;
+    notedPlaying_ = scene_.notePlaying(*this);
+}
+
 void Clip::gotoAndPlay(int frame) {
     frame = std::clamp(frame, 1, cls_->frames);
     playing_ = cls_->frames > 1;
+    notePlaying();
     if (frame == frame_ && !needsEntry_) return;
     showFrame(frame);
 }
@@ -165,6 +188,7 @@ void Clip::reconcileChildren() {
         if (c->defIndex_ >= 0 && !defs[c->defIndex_].existsOn(frame_)) {
             auto gone = children_[i];
             children_.erase(children_.begin() + i);
+            childrenChanged();
             gone->detach();
         } else {
             ++i;
@@ -179,6 +203,7 @@ void Clip::reconcileChildren() {
         auto pos = std::find_if(children_.begin(), children_.end(),
                                 [&](auto& o) { return o->defIndex_ > static_cast<int>(d); });
         children_.insert(pos, c);
+        childrenChanged();
     }
 }
 
@@ -197,6 +222,7 @@ std::shared_ptr<Clip> Clip::build(const ChildDef& original, int defIndex) {
     c->text = def.text;
     c->vars = def.vars;
     c->overrides_ = def.overrides;
+    c->notePlaying();
     c->reconcileChildren();
     return c;
 }

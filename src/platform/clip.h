@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content.h"
@@ -70,7 +71,7 @@ public:
     std::string currentLabel() const { return cls_->labelOfFrame(frame_); }
     bool playing() const { return playing_; }
     void stop() { playing_ = false; }
-    void play() { playing_ = cls_->frames > 1; }
+    void play();
     void gotoAndStop(int frame);
     void gotoAndStop(const std::string& label);
     void gotoAndPlay(int frame);
@@ -121,6 +122,8 @@ private:
     void runPendingEntries();
     std::shared_ptr<Clip> build(const ChildDef& def, int defIndex);
     void detach();
+    void childrenChanged() { childByNameStale_ = true; }
+    void notePlaying();
 
     Scene& scene_;
     const ClipClass* cls_;
@@ -134,6 +137,12 @@ private:
     std::uint64_t frameSerial_ = 0;
     std::unique_ptr<ClipScript> script_;
     std::map<std::string, ChildOverride> overrides_;  // applied to children it builds
+    // The children by name, for a clip with many (the strip's icons and
+    // slots are looked up by name again and again); built at the first
+    // lookup after the children changed, the first of a name kept.
+    mutable std::unordered_map<std::string_view, Clip*> childByName_;
+    mutable bool childByNameStale_ = true;
+    bool notedPlaying_ = false;  // in the scene's list of clips that may play
 };
 
 }  // namespace kh
