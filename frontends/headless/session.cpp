@@ -55,29 +55,39 @@ void HeadlessSession::pointerAt(Clip& target, bool release) {
 
 nlohmann::json HeadlessSession::dump() { return dumpJson(true); }
 
-nlohmann::json HeadlessSession::dumpJson(bool markReported) {
+nlohmann::json HeadlessSession::dumpJson(bool markReported, std::string_view only) {
+    // An expect looks at one field: the others are not made.
+    auto wanted = [only](std::string_view key) { return only.empty() || only == key; };
     Clip& top = game_->scene.root();
     nlohmann::json j;
-    j["frame"] = top.currentFrame();
-    j["label"] = top.currentLabel();
-    j["input_enabled"] = game_->input.allowed();
-    j["time_ms"] = game_->scheduler.now();
-    j["MyVar"] = recordToJson(game_->record);
-    nlohmann::json adsFields;
-    dumpControllerFields(*game_, adsFields);
-    j["Ads"] = adsFields;
-    auto played = nlohmann::json::array();
-    for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
-    if (markReported) soundsReported_ = sound.played.size();
-    j["sounds"] = played;
-    auto opened = nlohmann::json::array();
-    for (size_t i = urlsReported_; i < urls.opened.size(); ++i) opened.push_back(urls.opened[i]);
-    if (markReported) urlsReported_ = urls.opened.size();
-    j["urls_opened"] = opened;
-    if (auto* sim = dynamic_cast<SimulatedAdService*>(adService.get()))
+    if (wanted("frame")) j["frame"] = top.currentFrame();
+    if (wanted("label")) j["label"] = top.currentLabel();
+    if (wanted("input_enabled")) j["input_enabled"] = game_->input.allowed();
+    if (wanted("time_ms")) j["time_ms"] = game_->scheduler.now();
+    if (wanted("MyVar")) j["MyVar"] = recordToJson(game_->record);
+    if (wanted("Ads")) {
+        nlohmann::json adsFields;
+        dumpControllerFields(*game_, adsFields);
+        j["Ads"] = adsFields;
+    }
+    if (wanted("sounds")) {
+        auto played = nlohmann::json::array();
+        for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
+        if (markReported) soundsReported_ = sound.played.size();
+        j["sounds"] = played;
+    }
+    if (wanted("urls_opened")) {
+        auto opened = nlohmann::json::array();
+        for (size_t i = urlsReported_; i < urls.opened.size(); ++i) opened.push_back(urls.opened[i]);
+        if (markReported) urlsReported_ = urls.opened.size();
+        j["urls_opened"] = opened;
+    }
+    auto* sim = dynamic_cast<SimulatedAdService*>(adService.get());
+    if (sim && wanted("adverts"))
         j["adverts"] = {{"banner", sim->bannerShown()},
                         {"interstitialReady", sim->interstitialReady()},
                         {"interstitialShowing", sim->interstitialShowing()}};
+    if (j.is_null()) j = nlohmann::json::object();  // a field no dump has
     return j;
 }
 
@@ -129,7 +139,9 @@ bool HeadlessSession::play(const script::Command& command, std::ostream& out) {
                                   .dump()
                            << "\n";
                    },
-                   [&](const script::Expect& c) { script::check(c, dumpJson(false)); },
+                   [&](const script::Expect& c) {
+                       script::check(c, dumpJson(false, std::string_view(c.path).substr(0, c.path.find('.'))));
+                   },
                },
                command);
     return !quit && !host.quitRequested;

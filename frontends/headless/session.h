@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -58,8 +59,9 @@ public:
 private:
     void pointerAt(Clip& target, bool release);
     // The dump; markReported: later dumps leave out the sounds and addresses
-    // in it (an expect looks without using them up).
-    nlohmann::json dumpJson(bool markReported);
+    // in it (an expect looks without using them up). Given only, just that
+    // field of it.
+    nlohmann::json dumpJson(bool markReported, std::string_view only = {});
 
     void openServices();
     void startGame(const ContentLibrary& content);
