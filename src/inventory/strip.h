@@ -50,6 +50,12 @@ public:
 
 private:
     bool stripShown() const { return !shown_.expired(); }
+    // The clip the icons and slot markers are on (pannals/content), looked
+    // up once by the operations that visit every icon; nullptr without a strip.
+    Clip* content() const;
+    static Clip* iconIn(const Clip* content, std::int64_t id);
+    static Clip* markerIn(const Clip* content, int index);
+    void iconsToFrameOne(const Clip* content);
 
     std::weak_ptr<Clip> shown_;
     std::optional<std::int64_t> selected_;
