@@ -55,8 +55,10 @@ void HeadlessSession::pointerAt(Clip& target, bool release) {
 
 nlohmann::json HeadlessSession::dump() { return dumpJson(true); }
 
-nlohmann::json HeadlessSession::dumpJson(bool markReported, std::string_view only) {
-    // An expect looks at one field: the others are not made.
+nlohmann::json HeadlessSession::dumpJson(bool markReported, std::string_view path) {
+    // An expect looks at one value: the fields around it are not made.
+    std::string_view only = path.substr(0, path.find('.'));
+    std::string_view inside = only.size() < path.size() ? path.substr(only.size() + 1) : std::string_view{};
     auto wanted = [only](std::string_view key) { return only.empty() || only == key; };
     Clip& top = game_->scene.root();
     nlohmann::json j;
@@ -64,7 +66,7 @@ nlohmann::json HeadlessSession::dumpJson(bool markReported, std::string_view onl
     if (wanted("label")) j["label"] = top.currentLabel();
     if (wanted("input_enabled")) j["input_enabled"] = game_->input.allowed();
     if (wanted("time_ms")) j["time_ms"] = game_->scheduler.now();
-    if (wanted("MyVar")) j["MyVar"] = recordToJson(game_->record);
+    if (wanted("MyVar")) j["MyVar"] = recordToJson(game_->record, inside.substr(0, inside.find('.')));
     if (wanted("Ads")) {
         nlohmann::json adsFields;
         dumpControllerFields(*game_, adsFields);
@@ -140,7 +142,7 @@ bool HeadlessSession::play(const script::Command& command, std::ostream& out) {
                            << "\n";
                    },
                    [&](const script::Expect& c) {
-                       script::check(c, dumpJson(false, std::string_view(c.path).substr(0, c.path.find('.'))));
+                       script::check(c, dumpJson(false, c.path));
                    },
                },
                command);

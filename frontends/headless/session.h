@@ -59,9 +59,9 @@ public:
 private:
     void pointerAt(Clip& target, bool release);
     // The dump; markReported: later dumps leave out the sounds and addresses
-    // in it (an expect looks without using them up). Given only, just that
-    // field of it.
-    nlohmann::json dumpJson(bool markReported, std::string_view only = {});
+    // in it (an expect looks without using them up). Given the path of an
+    // expect, only the fields on the way to it.
+    nlohmann::json dumpJson(bool markReported, std::string_view path = {});
 
     void openServices();
     void startGame(const ContentLibrary& content);
@@ -92,6 +92,7 @@ StagePoint tapPoint(const Scene& scene, double x, double y);
 nlohmann::json treeJson(const Clip& clip);
 
 nlohmann::json toJson(const Scalar& s);
-nlohmann::json recordToJson(GameRecord& record);
+// The game record as the dump shows it; given only, just that field.
+nlohmann::json recordToJson(GameRecord& record, std::string_view only = {});
 
 }  // namespace kh
