@@ -258,7 +258,36 @@ Rect Clip::subtreeBounds(bool hitOnly) const {
     return r;
 }
 
+const Clip::HitBox& Clip::hitBox() const {
+    if (hitBox_.frame == frame_) return hitBox_;
+    HitBox box;
+    box.frame = frame_;
+    for (auto& layer : cls_->art) {
+        if (frame_ < layer.from || frame_ > layer.to) continue;
+        for (auto& s : layer.shapes) {
+            if (!s.hit || s.kind == Shape::Kind::Line) continue;
+            double x0 = std::min(s.x, s.x + s.w), x1 = std::max(s.x, s.x + s.w);
+            double y0 = std::min(s.y, s.y + s.h), y1 = std::max(s.y, s.y + s.h);
+            if (!box.any) {
+                box.any = true;
+                box.x0 = x0, box.y0 = y0, box.x1 = x1, box.y1 = y1;
+                continue;
+            }
+            box.x0 = std::min(box.x0, x0), box.y0 = std::min(box.y0, y0);
+            box.x1 = std::max(box.x1, x1), box.y1 = std::max(box.y1, y1);
+        }
+    }
+    // A hair wider than the shapes: the ellipse test's rounding must not find
+    // a point the box has turned away.
+    double pad = 1e-9 * (1 + std::max({std::abs(box.x0), std::abs(box.x1), std::abs(box.y0), std::abs(box.y1)}));
+    box.x0 -= pad, box.y0 -= pad, box.x1 += pad, box.y1 += pad;
+    hitBox_ = box;
+    return hitBox_;
+}
+
 bool Clip::ownHit(double lx, double ly) const {
+    const HitBox& box = hitBox();
+    if (!box.any || lx < box.x0 || lx > box.x1 || ly < box.y0 || ly > box.y1) return false;
     for (auto& layer : cls_->art) {
         if (frame_ < layer.from || frame_ > layer.to) continue;
         for (auto& s : layer.shapes) {
@@ -274,12 +303,6 @@ bool Clip::ownHit(double lx, double ly) const {
         }
     }
     return false;
-}
-
-void Clip::toLocal(double px, double py, double& lx, double& ly) const {
-    double s = scale == 0 ? 1e-9 : scale;
-    lx = (px - x) / s;
-    ly = (py - y) / s;
 }
 
 void Clip::stageTransform(double& ox, double& oy, double& s) const {

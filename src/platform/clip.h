@@ -54,6 +54,9 @@ public:
     Clip& root();
     bool onStage() const;  // attached to the scene's root
     const std::vector<std::shared_ptr<Clip>>& children() const { return children_; }
+    // Changes whenever a child is added, removed or reordered: a pointer to a
+    // child kept aside is good while it stays the same.
+    std::uint64_t childrenSerial() const { return childrenSerial_; }
     Clip* child(std::string_view name) const;
     Clip& need(std::string_view name) const;  // throws std::out_of_range naming the clip
     // A '/'-separated path of child names below this clip.
@@ -108,7 +111,11 @@ public:
     Rect subtreeBounds(bool hitOnly) const;
     bool ownHit(double lx, double ly) const;
     // Maps a point of the parent's space into this clip's space.
-    void toLocal(double px, double py, double& lx, double& ly) const;
+    void toLocal(double px, double py, double& lx, double& ly) const {
+        double s = scale == 0 ? 1e-9 : scale;
+        lx = (px - x) / s;
+        ly = (py - y) / s;
+    }
     // Stage position and scale of this clip's origin.
     void stageTransform(double& ox, double& oy, double& s) const;
     Rect stageBounds() const;  // of the visible subtree
@@ -122,7 +129,10 @@ private:
     void runPendingEntries();
     std::shared_ptr<Clip> build(const ChildDef& def, int defIndex);
     void detach();
-    void childrenChanged() { childByNameStale_ = true; }
+    void childrenChanged() {
+        childByNameStale_ = true;
+        ++childrenSerial_;
+    }
     void notePlaying();
 
     Scene& scene_;
@@ -142,6 +152,16 @@ private:
     // lookup after the children changed, the first of a name kept.
     mutable std::unordered_map<std::string_view, Clip*> childByName_;
     mutable bool childByNameStale_ = true;
+    std::uint64_t childrenSerial_ = 0;
+    // The box around the shapes of the frame shown that take presses (edges
+    // included): a press outside it needs no look at each shape.
+    struct HitBox {
+        int frame = 0;  // the frame it was found for; 0 = none yet
+        bool any = false;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    mutable HitBox hitBox_;
+    const HitBox& hitBox() const;
     bool notedPlaying_ = false;  // in the scene's list of clips that may play
 };
 
