@@ -14,12 +14,12 @@ Clip* Strip::content() const {
     return strip ? strip->child("content") : nullptr;
 }
 
-Clip* Strip::iconIn(const Clip* content, std::int64_t id) {
-    return content ? content->child("md" + std::to_string(id)) : nullptr;
+Clip* Strip::iconIn(const Clip* content, std::int64_t id) const {
+    return content ? icons_.in(*content, id) : nullptr;
 }
 
-Clip* Strip::markerIn(const Clip* content, int index) {
-    return content ? content->child("nn" + std::to_string(index)) : nullptr;
+Clip* Strip::markerIn(const Clip* content, int index) const {
+    return content ? markers_.in(*content, index) : nullptr;
 }
 
 Clip* Strip::icon(std::int64_t id) const { return iconIn(content(), id); }
