@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/scene.h"
@@ -208,8 +209,13 @@ void Clip::reconcileChildren() {
 }
 
 std::shared_ptr<Clip> Clip::build(const ChildDef& original, int defIndex) {
-    ChildDef def = original;
-    if (auto it = overrides_.find(def.name); it != overrides_.end()) def.apply(it->second);
+    // The definition is copied only when this clip changes it for the child.
+    std::optional<ChildDef> changed;
+    if (auto it = overrides_.find(original.name); it != overrides_.end()) {
+        changed = original;
+        changed->apply(it->second);
+    }
+    const ChildDef& def = changed ? *changed : original;
     const ClipClass& cls = scene_.content().get(def.className);
     auto c = std::make_shared<Clip>(scene_, cls, def.name);
     c->parent_ = this;
