@@ -175,6 +175,9 @@ void Clip::showFrame(int frame) {
 }
 
 void Clip::runPendingEntries() {
+    // Only children built with this showing wait for their entry; most
+    // showings build none.
+    if (std::none_of(children_.begin(), children_.end(), [](auto& c) { return c->needsEntry_; })) return;
     std::vector<std::shared_ptr<Clip>> snapshot = children_;
     for (auto& c : snapshot) {
         if (c->parent_ != this || !c->needsEntry_) continue;
@@ -264,8 +267,7 @@ Rect Clip::subtreeBounds(bool hitOnly) const {
     return r;
 }
 
-const Clip::HitBox& Clip::hitBox() const {
-    if (hitBox_.frame == frame_) return hitBox_;
+void Clip::findHitBox() const {
     HitBox box;
     box.frame = frame_;
     for (auto& layer : cls_->art) {
@@ -288,12 +290,9 @@ const Clip::HitBox& Clip::hitBox() const {
     double pad = 1e-9 * (1 + std::max({std::abs(box.x0), std::abs(box.x1), std::abs(box.y0), std::abs(box.y1)}));
     box.x0 -= pad, box.y0 -= pad, box.x1 += pad, box.y1 += pad;
     hitBox_ = box;
-    return hitBox_;
 }
 
-bool Clip::ownHit(double lx, double ly) const {
-    const HitBox& box = hitBox();
-    if (!box.any || lx < box.x0 || lx > box.x1 || ly < box.y0 || ly > box.y1) return false;
+bool Clip::hitsAShape(double lx, double ly) const {
     for (auto& layer : cls_->art) {
         if (frame_ < layer.from || frame_ > layer.to) continue;
         for (auto& s : layer.shapes) {

@@ -109,7 +109,12 @@ public:
     // this clip's coordinates.
     Rect ownBounds(bool hitOnly) const;
     Rect subtreeBounds(bool hitOnly) const;
-    bool ownHit(double lx, double ly) const;
+    bool ownHit(double lx, double ly) const {
+        if (hitBox_.frame != frame_) findHitBox();
+        const HitBox& box = hitBox_;
+        if (!box.any || lx < box.x0 || lx > box.x1 || ly < box.y0 || ly > box.y1) return false;
+        return hitsAShape(lx, ly);
+    }
     // Maps a point of the parent's space into this clip's space.
     void toLocal(double px, double py, double& lx, double& ly) const {
         double s = scale == 0 ? 1e-9 : scale;
@@ -161,7 +166,8 @@ private:
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     mutable HitBox hitBox_;
-    const HitBox& hitBox() const;
+    void findHitBox() const;
+    bool hitsAShape(double lx, double ly) const;
     bool notedPlaying_ = false;  // in the scene's list of clips that may play
 };
 

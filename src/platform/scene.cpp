@@ -19,6 +19,7 @@ Clip* hit(const Clip& c, double px, double py, bool blocked) {
     const auto& kids = c.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const Clip& k = **it;
+        if (!k.visible) continue;  // hidden with all it holds
         if (Clip* t = hit(k, lx, ly, childrenBlocked)) return t;
         if (!c.mouseChildren && !blocked && c.mouseEnabled && k.visible) {
             double kx, ky;
