@@ -17,9 +17,10 @@ nlohmann::json toJson(const Scalar& s) {
     return std::visit(V{}, s);
 }
 
-nlohmann::json recordToJson(GameRecord& record) {
+nlohmann::json recordToJson(GameRecord& record, std::string_view only) {
     nlohmann::json j = nlohmann::json::object();
     for (auto& f : record.fields()) {
+        if (!only.empty() && f.name != only) continue;
         std::visit(
             [&](auto* p) {
                 using T = std::remove_pointer_t<decltype(p)>;

@@ -18,16 +18,30 @@
 namespace kh {
 
 HeadlessSession::HeadlessSession(SessionOptions options) : options_(std::move(options)) {
+    openServices();
+    if (options_.content) {
+        startGame(*options_.content);
+        return;
+    }
+    ownContent_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
+    ownContent_.validate();
+    startGame(ownContent_);
+}
+
+HeadlessSession::HeadlessSession(SessionOptions options, const ContentLibrary& content) : options_(std::move(options)) {
+    openServices();
+    startGame(content);
+}
+
+void HeadlessSession::openServices() {
     host.os = options_.os;
     // ":memory:" keeps the stores in memory, for runs that must leave no trace.
     if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
     else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
-    if (!options_.content) {
-        content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
-        content_.validate();
-    }
-    const ContentLibrary& content = options_.content ? *options_.content : content_;
+}
+
+void HeadlessSession::startGame(const ContentLibrary& content) {
     game_ = std::make_unique<Game>(content, Services{sound, *stores, network, urls, host, *adService}, scheduler);
     game_->start();
 }
@@ -46,29 +60,41 @@ void HeadlessSession::pointerAt(Clip& target, bool release) {
 
 nlohmann::json HeadlessSession::dump() { return dumpJson(true); }
 
-nlohmann::json HeadlessSession::dumpJson(bool markReported) {
+nlohmann::json HeadlessSession::dumpJson(bool markReported, std::string_view path) {
+    // An expect looks at one value: the fields around it are not made.
+    std::string_view only = path.substr(0, path.find('.'));
+    std::string_view inside = only.size() < path.size() ? path.substr(only.size() + 1) : std::string_view{};
+    auto wanted = [only](std::string_view key) { return only.empty() || only == key; };
     Clip& top = game_->scene.root();
     nlohmann::json j;
-    j["frame"] = top.currentFrame();
-    j["label"] = top.currentLabel();
-    j["input_enabled"] = game_->input.allowed();
-    j["time_ms"] = game_->scheduler.now();
-    j["MyVar"] = recordToJson(game_->record);
-    nlohmann::json adsFields;
-    dumpControllerFields(*game_, adsFields);
-    j["Ads"] = adsFields;
-    auto played = nlohmann::json::array();
-    for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
-    if (markReported) soundsReported_ = sound.played.size();
-    j["sounds"] = played;
-    auto opened = nlohmann::json::array();
-    for (size_t i = urlsReported_; i < urls.opened.size(); ++i) opened.push_back(urls.opened[i]);
-    if (markReported) urlsReported_ = urls.opened.size();
-    j["urls_opened"] = opened;
-    if (auto* sim = dynamic_cast<SimulatedAdService*>(adService.get()))
+    if (wanted("frame")) j["frame"] = top.currentFrame();
+    if (wanted("label")) j["label"] = top.currentLabel();
+    if (wanted("input_enabled")) j["input_enabled"] = game_->input.allowed();
+    if (wanted("time_ms")) j["time_ms"] = game_->scheduler.now();
+    if (wanted("MyVar")) j["MyVar"] = recordToJson(game_->record, inside.substr(0, inside.find('.')));
+    if (wanted("Ads")) {
+        nlohmann::json adsFields;
+        dumpControllerFields(*game_, adsFields);
+        j["Ads"] = adsFields;
+    }
+    if (wanted("sounds")) {
+        auto played = nlohmann::json::array();
+        for (size_t i = soundsReported_; i < sound.played.size(); ++i) played.push_back(sound.played[i]);
+        if (markReported) soundsReported_ = sound.played.size();
+        j["sounds"] = played;
+    }
+    if (wanted("urls_opened")) {
+        auto opened = nlohmann::json::array();
+        for (size_t i = urlsReported_; i < urls.opened.size(); ++i) opened.push_back(urls.opened[i]);
+        if (markReported) urlsReported_ = urls.opened.size();
+        j["urls_opened"] = opened;
+    }
+    auto* sim = dynamic_cast<SimulatedAdService*>(adService.get());
+    if (sim && wanted("adverts"))
         j["adverts"] = {{"banner", sim->bannerShown()},
                         {"interstitialReady", sim->interstitialReady()},
                         {"interstitialShowing", sim->interstitialShowing()}};
+    if (j.is_null()) j = nlohmann::json::object();  // a field no dump has
     return j;
 }
 
@@ -127,7 +153,9 @@ bool HeadlessSession::play(const script::Command& command, std::ostream& out) {
                                   .dump()
                            << "\n";
                    },
-                   [&](const script::Expect& c) { script::check(c, dumpJson(false)); },
+                   [&](const script::Expect& c) {
+                       script::check(c, dumpJson(false, c.path));
+                   },
                },
                command);
     return !quit && !host.quitRequested;

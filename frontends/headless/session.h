@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,6 +31,9 @@ struct SessionOptions {
 class HeadlessSession {
 public:
     explicit HeadlessSession(SessionOptions options);
+    // Plays on content already loaded and checked, which must outlive the
+    // session (benchmarks build many games from one load).
+    HeadlessSession(SessionOptions options, const ContentLibrary& content);
     ~HeadlessSession();
 
     // Runs the script; returns the exit code (0, or 2 for a bad line, with
@@ -58,11 +62,15 @@ public:
 private:
     void pointerAt(Clip& target, bool release);
     // The dump; markReported: later dumps leave out the sounds and addresses
-    // in it (an expect looks without using them up).
-    nlohmann::json dumpJson(bool markReported);
+    // in it (an expect looks without using them up). Given the path of an
+    // expect, only the fields on the way to it.
+    nlohmann::json dumpJson(bool markReported, std::string_view path = {});
+
+    void openServices();
+    void startGame(const ContentLibrary& content);
 
     SessionOptions options_;
-    ContentLibrary content_;
+    ContentLibrary ownContent_;  // loaded by the session unless it was handed some
     std::unique_ptr<Game> game_;
     std::size_t soundsReported_ = 0;
     std::size_t urlsReported_ = 0;
@@ -87,6 +95,7 @@ StagePoint tapPoint(const Scene& scene, double x, double y);
 nlohmann::json treeJson(const Clip& clip);
 
 nlohmann::json toJson(const Scalar& s);
-nlohmann::json recordToJson(GameRecord& record);
+// The game record as the dump shows it; given only, just that field.
+nlohmann::json recordToJson(GameRecord& record, std::string_view only = {});
 
 }  // namespace kh

@@ -1,6 +1,6 @@
 #include "script/script_line.h"
 
-#include <sstream>
+#include <string>
 #include <vector>
 
 namespace kh {
@@ -49,9 +49,17 @@ std::string withoutComment(const std::string& line) {
 }
 
 std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::size_t i = 0; i < text.size();) {
+        if (space(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !space(text[end])) ++end;
+        out.emplace_back(text, i, end - i);
+        i = end;
+    }
     return out;
 }
 

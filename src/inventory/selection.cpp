@@ -39,13 +39,20 @@ std::optional<std::int64_t> Strip::lastPressed() const {
 // highlighted.
 void Strip::clearSelection() {
     selected_.reset();
-    for (std::int64_t id = 1; id <= rec().total; ++id)
-        if (Clip* i = icon(id)) i->gotoAndStop(1);
+    Clip* on = content();
+    if (!on) return;
+    auto keep = on->shared_from_this();  // the icons' entry actions cannot take it away
+    iconsToFrameOne(on);
     for (int k = 0;; ++k) {
-        Clip* marker = slotMarker(k);
+        Clip* marker = markerIn(on, k);
         if (!marker) break;
         marker->gotoAndStop(1);
     }
+}
+
+void Strip::iconsToFrameOne(const Clip* on) {
+    for (std::int64_t id = 1; id <= rec().total; ++id)
+        if (Clip* i = iconIn(on, id)) i->gotoAndStop(1);
 }
 
 void Strip::pressIcon(Clip& pressed) {
@@ -57,11 +64,12 @@ void Strip::pressIcon(Clip& pressed) {
     if (isSelected(id)) {
         selected_.reset();
         pressed.gotoAndStop(1);
+        Clip* on = content();
+        std::shared_ptr<Clip> keep = on ? on->shared_from_this() : nullptr;
         for (std::size_t k = 0; k < list.size(); ++k)
             if (list[k] == id)
-                if (Clip* m = slotMarker(static_cast<int>(k))) m->gotoAndStop(1);
-        for (std::int64_t other = 1; other <= rec().total; ++other)
-            if (Clip* i = icon(other)) i->gotoAndStop(1);
+                if (Clip* m = markerIn(on, static_cast<int>(k))) m->gotoAndStop(1);
+        iconsToFrameOne(on);
     } else {
         clearSelection();
         selected_ = id;
@@ -97,10 +105,12 @@ void Strip::deselect(std::int64_t id) {
 
 void Strip::clearSelectionOfHeld() {
     selected_.reset();
-    for (std::int64_t id = 1; id <= rec().total; ++id)
-        if (Clip* i = icon(id)) i->gotoAndStop(1);
+    Clip* on = content();
+    if (!on) return;
+    auto keep = on->shared_from_this();
+    iconsToFrameOne(on);
     for (int k = 0; k < static_cast<int>(rec().array.size()); ++k)
-        if (Clip* m = slotMarker(k)) m->gotoAndStop(1);
+        if (Clip* m = markerIn(on, k)) m->gotoAndStop(1);
 }
 
 void Strip::closeInspection() {

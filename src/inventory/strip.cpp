@@ -9,21 +9,28 @@
 
 namespace kh {
 
-Clip* Strip::icon(std::int64_t id) const {
+Clip* Strip::content() const {
     Clip* strip = onTop("pannals");
-    return strip ? strip->find("content/md" + std::to_string(id)) : nullptr;
+    return strip ? strip->child("content") : nullptr;
 }
 
-Clip* Strip::slotMarker(int index) const {
-    Clip* strip = onTop("pannals");
-    return strip ? strip->find("content/nn" + std::to_string(index)) : nullptr;
+Clip* Strip::iconIn(const Clip* content, std::int64_t id) const {
+    return content ? icons_.in(*content, id) : nullptr;
 }
+
+Clip* Strip::markerIn(const Clip* content, int index) const {
+    return content ? markers_.in(*content, index) : nullptr;
+}
+
+Clip* Strip::icon(std::int64_t id) const { return iconIn(content(), id); }
+Clip* Strip::slotMarker(int index) const { return markerIn(content(), index); }
 
 void Strip::layOut() {
     const auto& list = rec().array;
+    const Clip* on = content();
     for (std::size_t k = 0; k < list.size(); ++k) {
-        Clip* i = icon(list[k]);
-        Clip* slot = slotMarker(static_cast<int>(k));
+        Clip* i = iconIn(on, list[k]);
+        Clip* slot = markerIn(on, static_cast<int>(k));
         if (!i || !slot) continue;
         i->x = slot->x;
         i->y = slot->y;
@@ -31,8 +38,9 @@ void Strip::layOut() {
 }
 
 void Strip::armIcons() {
+    const Clip* on = content();
     for (std::int64_t id = 1; id <= rec().total; ++id) {
-        Clip* i = icon(id);
+        Clip* i = iconIn(on, id);
         if (!i) continue;
         i->vars["id"] = id;
         i->onPress = [this](Clip& pressed) { pressIcon(pressed); };

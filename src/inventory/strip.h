@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "inventory/numbered_children.h"
 #include "shell/game_part.h"
 
 namespace kh {
@@ -50,7 +51,15 @@ public:
 
 private:
     bool stripShown() const { return !shown_.expired(); }
+    // The clip the icons and slot markers are on (pannals/content), looked
+    // up once by the operations that visit every icon; nullptr without a strip.
+    Clip* content() const;
+    Clip* iconIn(const Clip* content, std::int64_t id) const;
+    Clip* markerIn(const Clip* content, int index) const;
+    void iconsToFrameOne(const Clip* content);
 
+    NumberedChildren icons_{"md"};
+    NumberedChildren markers_{"nn"};
     std::weak_ptr<Clip> shown_;
     std::optional<std::int64_t> selected_;
     std::optional<std::int64_t> lastPressed_;

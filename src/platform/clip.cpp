@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/scene.h"
@@ -12,6 +13,8 @@ namespace {
 // here instead of overflowing the stack.
 int entryDepth = 0;
 constexpr int kMaxEntryDepth = 2000;
+// Below this many children a scan of them is quicker than an index.
+constexpr std::size_t kChildrenWorthAnIndex = 12;
 }  // namespace
 
 Rect Rect::united(const Rect& o) const {
@@ -51,9 +54,18 @@ bool Clip::onStage() const {
 }
 
 Clip* Clip::child(std::string_view name) const {
-    for (auto& c : children_)
-        if (c->name_ == name) return c.get();
-    return nullptr;
+    if (children_.size() < kChildrenWorthAnIndex) {
+        for (auto& c : children_)
+            if (c->name_ == name) return c.get();
+        return nullptr;
+    }
+    if (childByNameStale_) {
+        childByName_.clear();
+        for (auto& c : children_) childByName_.emplace(c->name_, c.get());
+        childByNameStale_ = false;
+    }
+    auto it = childByName_.find(name);
+    return it == childByName_.end() ? nullptr : it->second;
 }
 
 Clip& Clip::need(std::string_view name) const {
@@ -92,6 +104,7 @@ void Clip::setChildIndex(Clip& c, int index) {
     children_.erase(children_.begin() + from);
     index = std::clamp(index, 0, static_cast<int>(children_.size()));
     children_.insert(children_.begin() + index, keep);
+    childrenChanged();
 }
 
 void Clip::bringToFront(Clip& c) { setChildIndex(c, static_cast<int>(children_.size())); }
@@ -114,9 +127,20 @@ void Clip::gotoAndStop(const std::string& label) {
     gotoAndStop(f);
 }
 
+void Clip::play() {
+    playing_ = cls_->frames > 1;
+    notePlaying();
+}
+
+void Clip::notePlaying() {
+    if (!playing_ || notedPlaying_) return;
+    notedPlaying_ = scene_.notePlaying(*this);
+}
+
 void Clip::gotoAndPlay(int frame) {
     frame = std::clamp(frame, 1, cls_->frames);
     playing_ = cls_->frames > 1;
+    notePlaying();
     if (frame == frame_ && !needsEntry_) return;
     showFrame(frame);
 }
@@ -151,6 +175,9 @@ void Clip::showFrame(int frame) {
 }
 
 void Clip::runPendingEntries() {
+    // Only children built with this showing wait for their entry; most
+    // showings build none.
+    if (std::none_of(children_.begin(), children_.end(), [](auto& c) { return c->needsEntry_; })) return;
     std::vector<std::shared_ptr<Clip>> snapshot = children_;
     for (auto& c : snapshot) {
         if (c->parent_ != this || !c->needsEntry_) continue;
@@ -165,6 +192,7 @@ void Clip::reconcileChildren() {
         if (c->defIndex_ >= 0 && !defs[c->defIndex_].existsOn(frame_)) {
             auto gone = children_[i];
             children_.erase(children_.begin() + i);
+            childrenChanged();
             gone->detach();
         } else {
             ++i;
@@ -179,12 +207,18 @@ void Clip::reconcileChildren() {
         auto pos = std::find_if(children_.begin(), children_.end(),
                                 [&](auto& o) { return o->defIndex_ > static_cast<int>(d); });
         children_.insert(pos, c);
+        childrenChanged();
     }
 }
 
 std::shared_ptr<Clip> Clip::build(const ChildDef& original, int defIndex) {
-    ChildDef def = original;
-    if (auto it = overrides_.find(def.name); it != overrides_.end()) def.apply(it->second);
+    // The definition is copied only when this clip changes it for the child.
+    std::optional<ChildDef> changed;
+    if (auto it = overrides_.find(original.name); it != overrides_.end()) {
+        changed = original;
+        changed->apply(it->second);
+    }
+    const ChildDef& def = changed ? *changed : original;
     const ClipClass& cls = scene_.content().get(def.className);
     auto c = std::make_shared<Clip>(scene_, cls, def.name);
     c->parent_ = this;
@@ -197,6 +231,7 @@ std::shared_ptr<Clip> Clip::build(const ChildDef& original, int defIndex) {
     c->text = def.text;
     c->vars = def.vars;
     c->overrides_ = def.overrides;
+    c->notePlaying();
     c->reconcileChildren();
     return c;
 }
@@ -232,7 +267,32 @@ Rect Clip::subtreeBounds(bool hitOnly) const {
     return r;
 }
 
-bool Clip::ownHit(double lx, double ly) const {
+void Clip::findHitBox() const {
+    HitBox box;
+    box.frame = frame_;
+    for (auto& layer : cls_->art) {
+        if (frame_ < layer.from || frame_ > layer.to) continue;
+        for (auto& s : layer.shapes) {
+            if (!s.hit || s.kind == Shape::Kind::Line) continue;
+            double x0 = std::min(s.x, s.x + s.w), x1 = std::max(s.x, s.x + s.w);
+            double y0 = std::min(s.y, s.y + s.h), y1 = std::max(s.y, s.y + s.h);
+            if (!box.any) {
+                box.any = true;
+                box.x0 = x0, box.y0 = y0, box.x1 = x1, box.y1 = y1;
+                continue;
+            }
+            box.x0 = std::min(box.x0, x0), box.y0 = std::min(box.y0, y0);
+            box.x1 = std::max(box.x1, x1), box.y1 = std::max(box.y1, y1);
+        }
+    }
+    // A hair wider than the shapes: the ellipse test's rounding must not find
+    // a point the box has turned away.
+    double pad = 1e-9 * (1 + std::max({std::abs(box.x0), std::abs(box.x1), std::abs(box.y0), std::abs(box.y1)}));
+    box.x0 -= pad, box.y0 -= pad, box.x1 += pad, box.y1 += pad;
+    hitBox_ = box;
+}
+
+bool Clip::hitsAShape(double lx, double ly) const {
     for (auto& layer : cls_->art) {
         if (frame_ < layer.from || frame_ > layer.to) continue;
         for (auto& s : layer.shapes) {
@@ -248,12 +308,6 @@ bool Clip::ownHit(double lx, double ly) const {
         }
     }
     return false;
-}
-
-void Clip::toLocal(double px, double py, double& lx, double& ly) const {
-    double s = scale == 0 ? 1e-9 : scale;
-    lx = (px - x) / s;
-    ly = (py - y) / s;
 }
 
 void Clip::stageTransform(double& ox, double& oy, double& s) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content.h"
@@ -53,6 +54,9 @@ public:
     Clip& root();
     bool onStage() const;  // attached to the scene's root
     const std::vector<std::shared_ptr<Clip>>& children() const { return children_; }
+    // Changes whenever a child is added, removed or reordered: a pointer to a
+    // child kept aside is good while it stays the same.
+    std::uint64_t childrenSerial() const { return childrenSerial_; }
     Clip* child(std::string_view name) const;
     Clip& need(std::string_view name) const;  // throws std::out_of_range naming the clip
     // A '/'-separated path of child names below this clip.
@@ -70,7 +74,7 @@ public:
     std::string currentLabel() const { return cls_->labelOfFrame(frame_); }
     bool playing() const { return playing_; }
     void stop() { playing_ = false; }
-    void play() { playing_ = cls_->frames > 1; }
+    void play();
     void gotoAndStop(int frame);
     void gotoAndStop(const std::string& label);
     void gotoAndPlay(int frame);
@@ -105,9 +109,18 @@ public:
     // this clip's coordinates.
     Rect ownBounds(bool hitOnly) const;
     Rect subtreeBounds(bool hitOnly) const;
-    bool ownHit(double lx, double ly) const;
+    bool ownHit(double lx, double ly) const {
+        if (hitBox_.frame != frame_) findHitBox();
+        const HitBox& box = hitBox_;
+        if (!box.any || lx < box.x0 || lx > box.x1 || ly < box.y0 || ly > box.y1) return false;
+        return hitsAShape(lx, ly);
+    }
     // Maps a point of the parent's space into this clip's space.
-    void toLocal(double px, double py, double& lx, double& ly) const;
+    void toLocal(double px, double py, double& lx, double& ly) const {
+        double s = scale == 0 ? 1e-9 : scale;
+        lx = (px - x) / s;
+        ly = (py - y) / s;
+    }
     // Stage position and scale of this clip's origin.
     void stageTransform(double& ox, double& oy, double& s) const;
     Rect stageBounds() const;  // of the visible subtree
@@ -121,6 +134,11 @@ private:
     void runPendingEntries();
     std::shared_ptr<Clip> build(const ChildDef& def, int defIndex);
     void detach();
+    void childrenChanged() {
+        childByNameStale_ = true;
+        ++childrenSerial_;
+    }
+    void notePlaying();
 
     Scene& scene_;
     const ClipClass* cls_;
@@ -134,6 +152,23 @@ private:
     std::uint64_t frameSerial_ = 0;
     std::unique_ptr<ClipScript> script_;
     std::map<std::string, ChildOverride> overrides_;  // applied to children it builds
+    // The children by name, for a clip with many (the strip's icons and
+    // slots are looked up by name again and again); built at the first
+    // lookup after the children changed, the first of a name kept.
+    mutable std::unordered_map<std::string_view, Clip*> childByName_;
+    mutable bool childByNameStale_ = true;
+    std::uint64_t childrenSerial_ = 0;
+    // The box around the shapes of the frame shown that take presses (edges
+    // included): a press outside it needs no look at each shape.
+    struct HitBox {
+        int frame = 0;  // the frame it was found for; 0 = none yet
+        bool any = false;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    mutable HitBox hitBox_;
+    void findHitBox() const;
+    bool hitsAShape(double lx, double ly) const;
+    bool notedPlaying_ = false;  // in the scene's list of clips that may play
 };
 
 }  // namespace kh

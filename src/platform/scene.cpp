@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kh {
@@ -18,6 +19,7 @@ Clip* hit(const Clip& c, double px, double py, bool blocked) {
     const auto& kids = c.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const Clip& k = **it;
+        if (!k.visible) continue;  // hidden with all it holds
         if (Clip* t = hit(k, lx, ly, childrenBlocked)) return t;
         if (!c.mouseChildren && !blocked && c.mouseEnabled && k.visible) {
             double kx, ky;
@@ -27,6 +29,20 @@ Clip* hit(const Clip& c, double px, double py, bool blocked) {
     }
     if (!blocked && c.mouseEnabled && c.ownHit(lx, ly)) return const_cast<Clip*>(&c);
     return nullptr;
+}
+
+// Child positions from the root down to the clip: in their order the clips
+// come as a pre-order walk meets them (an ancestor's is a prefix of its).
+std::vector<int> treePosition(const Clip& c) {
+    std::vector<int> at;
+    for (const Clip* k = &c; k->parent(); k = k->parent()) at.push_back(k->parent()->childIndex(*k));
+    std::reverse(at.begin(), at.end());
+    return at;
+}
+
+void walk(Clip& c, const std::function<void(Clip&)>& fn) {
+    fn(c);
+    for (auto& k : c.children()) walk(*k, fn);
 }
 
 std::vector<std::shared_ptr<Clip>> chainOf(Clip* target) {
@@ -55,25 +71,45 @@ std::unique_ptr<ClipScript> Scene::makeScript(const std::string& className) cons
 
 Clip& Scene::start(const std::string& rootClass, const std::string& rootName) {
     root_ = std::make_shared<Clip>(*this, content_.get(rootClass), rootName);
+    root_->notePlaying();
     root_->showFrame(1);
     return *root_;
 }
 
 void Scene::forEach(const std::function<void(Clip&)>& fn) const {
-    if (!root_) return;
-    std::function<void(Clip&)> walk = [&](Clip& c) {
-        fn(c);
-        for (auto& k : c.children()) walk(*k);
-    };
-    walk(*root_);
+    if (root_) walk(*root_, fn);
+}
+
+bool Scene::notePlaying(Clip& c) {
+    std::weak_ptr<Clip> held = c.weak_from_this();
+    if (held.expired()) return false;
+    mayPlay_.push_back(std::move(held));
+    return true;
+}
+
+std::vector<std::shared_ptr<Clip>> Scene::playingOnStage() {
+    std::vector<std::shared_ptr<Clip>> playing;
+    std::erase_if(mayPlay_, [&](const std::weak_ptr<Clip>& noted) {
+        auto c = noted.lock();
+        if (!c) return true;
+        if (!c->playing()) {
+            c->notedPlaying_ = false;
+            return true;
+        }
+        if (c->onStage()) playing.push_back(std::move(c));
+        return false;
+    });
+    if (playing.size() < 2) return playing;
+    std::vector<std::pair<std::vector<int>, std::shared_ptr<Clip>>> placed;
+    for (auto& c : playing) placed.emplace_back(treePosition(*c), std::move(c));
+    std::sort(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < placed.size(); ++i) playing[i] = std::move(placed[i].second);
+    return playing;
 }
 
 void Scene::tick() {
     if (!root_) return;
-    std::vector<std::shared_ptr<Clip>> playing;
-    forEach([&](Clip& c) {
-        if (c.playing()) playing.push_back(c.shared_from_this());
-    });
+    std::vector<std::shared_ptr<Clip>> playing = playingOnStage();
     for (auto& c : playing)
         if (c->playing() && c->onStage()) c->advance();
 }

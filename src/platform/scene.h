@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clip.h"
 #include "platform/content.h"
@@ -50,13 +51,23 @@ public:
     // Pre-order walk of the clips on stage.
     void forEach(const std::function<void(Clip&)>& fn) const;
 
+    // A clip of this scene has started playing: the ticks look at the clips
+    // noted here only, as most of the time none plays. False when the clip is
+    // not held by a shared_ptr (then it is in no tree the ticks reach).
+    bool notePlaying(Clip& c);
+
     double width = 800, height = 480;
 
 private:
+    // The noted clips playing on stage, in the order of a pre-order walk;
+    // those stopped or gone leave the notes.
+    std::vector<std::shared_ptr<Clip>> playingOnStage();
+
     const ContentLibrary& content_;
     std::map<std::string, ScriptFactory> scripts_;
     std::shared_ptr<Clip> root_;
     std::weak_ptr<Clip> pressed_;
+    std::vector<std::weak_ptr<Clip>> mayPlay_;
     double pointerX_ = 0, pointerY_ = 0;
 };
 

@@ -147,19 +147,19 @@ void PuzzleMirror::entry(Clip& self, int frame) {
         if (Clip* p = part(r.child.c_str())) p->visible = !r.taken().isDone(rec());
 }
 
-void defineCompanionKinds(Game& game) {
-    game.defineRowBehaviour<ArmingPanel>(kArmingPanelKind, [&game](const ClipClass& cls) {
+void defineCompanionKinds(Game& game, std::shared_ptr<GameCatalogue> catalogueOnce) {
+    game.defineRowBehaviour<ArmingPanel>(kArmingPanelKind, [catalogueOnce](const ClipClass& cls) {
         ArmingPanelRow row = readArmingPanel(cls);
-        namedPuzzle(*catalogueOfGame(game), cls, "arms", row.arms);
+        namedPuzzle(*catalogueOnce->get(), cls, "arms", row.arms);
         return row;
     });
-    game.defineRowBehaviour<ChestDrawer>(kDrawerKind, [&game](const ClipClass& cls) {
+    game.defineRowBehaviour<ChestDrawer>(kDrawerKind, [catalogueOnce](const ClipClass& cls) {
         DrawerRow row = readDrawer(cls);
-        namedPuzzle(*catalogueOfGame(game), cls, "ifSolved", row.ifSolved);
+        namedPuzzle(*catalogueOnce->get(), cls, "ifSolved", row.ifSolved);
         return row;
     });
-    game.behaviours.define(kPuzzleMirrorKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
-        auto catalogue = catalogueOfGame(g);
+    game.behaviours.define(kPuzzleMirrorKind, [catalogueOnce](Game& g, const ClipClass& cls) -> ScriptFactory {
+        auto catalogue = catalogueOnce->get();
         auto row = std::make_shared<const MirrorRow>(readMirror(cls));
         const PuzzleRow* puzzle = &namedPuzzle(*catalogue, cls, "mirrors", row->mirrors);
         return [&g, row, catalogue, puzzle] { return std::make_unique<PuzzleMirror>(g, *row, *puzzle); };

@@ -16,6 +16,8 @@
 
 namespace kh::puzzle {
 
+class GameCatalogue;
+
 struct ArmingPanelRow {
     int switches = 0;  // m1 .. m<switches>
     int arms = 0;      // the puzzle whose needs they are; once it is solved they rest
@@ -89,6 +91,6 @@ private:
     const PuzzleRow& puzzle_;
 };
 
-void defineCompanionKinds(Game& game);
+void defineCompanionKinds(Game& game, std::shared_ptr<GameCatalogue> catalogue);
 
 }  // namespace kh::puzzle

@@ -18,6 +18,21 @@ using PuzzleFactory = std::unique_ptr<ClipScript> (*)(Game& game, const PuzzleRo
 // classes (every kind the content names must be known by then).
 std::shared_ptr<const PuzzleCatalogue> catalogueOfGame(const Game& game);
 
+// That catalogue, read at the first class bound and handed to the others:
+// neither the content nor the kinds known change while the game is built.
+class GameCatalogue {
+public:
+    explicit GameCatalogue(const Game& game) : game_(game) {}
+    const std::shared_ptr<const PuzzleCatalogue>& get() {
+        if (!read_) read_ = catalogueOfGame(game_);
+        return read_;
+    }
+
+private:
+    const Game& game_;
+    std::shared_ptr<const PuzzleCatalogue> read_;
+};
+
 // The behaviour that builds a puzzle of this kind.
 PuzzleFactory factoryOf(Kind kind);
 

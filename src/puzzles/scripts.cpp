@@ -35,19 +35,20 @@ PuzzleFactory factoryOf(Kind kind) {
 }  // namespace puzzle
 
 void registerPuzzleScripts(Game& game) {
+    auto catalogueOnce = std::make_shared<puzzle::GameCatalogue>(game);
     for (const char* kind : {puzzle::kDialLockKind, puzzle::kCellGridKind, puzzle::kPressLockKind,
                              puzzle::kSortingBoardKind}) {
-        game.behaviours.define(kind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
+        game.behaviours.define(kind, [catalogueOnce](Game& g, const ClipClass& cls) -> ScriptFactory {
             // The whole catalogue is read (and checked across its members)
             // at the first class bound; each script keeps it.
-            auto catalogue = puzzle::catalogueOfGame(g);
+            auto catalogue = catalogueOnce->get();
             const puzzle::PuzzleRow* row = catalogue->ofClass(cls.name);
             if (!row) ruleError(cls, "not in the catalogue of puzzles");
             puzzle::PuzzleFactory make = puzzle::factoryOf(row->kind);
             return [&g, catalogue, row, make] { return make(g, *row); };
         });
     }
-    puzzle::defineCompanionKinds(game);
+    puzzle::defineCompanionKinds(game, catalogueOnce);
 }
 
 }  // namespace kh

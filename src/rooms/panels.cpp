@@ -17,13 +17,17 @@ constexpr int kFirstPage = 3;  // 1 slides in, 2 is the neutral look
 }  // namespace
 
 int readOpenerPage(const ContentLibrary& content, const ClipClass& opener) {
+    return readOpenerPage(content, topLevelClass(content), opener);
+}
+
+int readOpenerPage(const ContentLibrary& content, const ClipClass& topLevel, const ClipClass& opener) {
     RuleReader f(opener);
     f.onlyThese({"page"});
     checkTapTarget(opener);
     int page = f.number("page");
     // panel1 is the top clip's child of that name: its frames are the pages.
     int pages = 0;
-    for (const auto& c : topLevelClass(content).children)
+    for (const auto& c : topLevel.children)
         if (c.name == kPanelName) pages = content.get(c.className).frames;
     if (page < kFirstPage || page > pages)
         f.fail("page", std::to_string(page) + " is not a page of " + kPanelName + " (pages " +

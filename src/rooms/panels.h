@@ -14,6 +14,8 @@ inline constexpr const char* kPanelCloserKind = "panel closer";
 // The page (frame of panel1) an opener class shows; throws ContentError on a
 // page panel1 does not have (1 and 2 are its sliding and neutral looks).
 int readOpenerPage(const ContentLibrary& content, const ClipClass& opener);
+// The same, with the top-level class already found (the game binds many openers).
+int readOpenerPage(const ContentLibrary& content, const ClipClass& topLevel, const ClipClass& opener);
 // An opener or closer needs its tap target "mc".
 void checkTapTarget(const ClipClass& cls);
 

@@ -43,7 +43,7 @@ void registerRoomScripts(Game& game) {
         return [&g] { return std::make_unique<RoomViewHolder>(g); };
     });
     game.behaviours.define(kPanelOpenerKind, [](Game& g, const ClipClass& cls) -> ScriptFactory {
-        int page = readOpenerPage(g.scene.content(), cls);
+        int page = readOpenerPage(g.scene.content(), g.topClass(), cls);
         return [&g, page] {
             return std::make_unique<FrameScript>(
                 [&g, page](Clip& c, int frame) { g.panels.openerFrame(c, frame, page); });
