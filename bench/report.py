@@ -41,7 +41,7 @@ WEB_FIRST_S, WEB_REPEAT_S = 0.300, 0.150
 NAMES = {
     "walkthrough": [r"^BM_WalkthroughProcess"],
     "fsync": [r"[Ff][Ss]ync"],
-    "store_commit": [r"^BM_CommitSave"],
+    "store_commit": [r"^BM_SaveVersusFlush/wal", r"^BM_CommitSave"],
     "game_save": [r"^BM_SaveFunWithCommit"],
     "unchanged": [r"Unchanged"],
     "busiest": [r"BusiestChanged", r"ChangedFrame", r"RenderBusiest"],
@@ -49,6 +49,11 @@ NAMES = {
     "hour": [r"^BM_HourSession"],
 }
 HOUR_FILTER = "^BM_HourSession"
+
+
+def entry_stats(e):
+    """min/median/max of a benchmark's runs, or the ones it reported itself."""
+    return e.get("spread") or stats(e["times"])
 
 
 def stats(xs):
@@ -142,12 +147,25 @@ def run_google_benchmarks(binary, out_json, repetitions, quick, env, name_filter
             "times": [], "counters": {}, "error": f"stopped with exit code {rc}, no report"}}, {}
     found = {}
     for b in data.get("benchmarks", []):
-        name = b.get("run_name", b["name"]).split("/")[0]
+        # The benchmark and its argument (BM_SaveVersusFlush/wal), without
+        # the run settings Google Benchmark appends (repeats, min_time...).
+        parts = b.get("run_name", b["name"]).split("/")
+        name = "/".join([parts[0]] + [x for x in parts[1:] if not re.match(
+            r"(repeats|min_time|iterations|threads):|(manual|real)_time$", x)])
         entry = found.setdefault(name, {"times": [], "counters": {}, "error": None})
         if b.get("error_occurred"):
             entry["error"] = b.get("error_message", "failed")
             continue
         if b.get("run_type") == "aggregate":
+            # A benchmark that reports only its aggregates (min, median, max
+            # of its own repetitions) gives them here instead of each run.
+            kind = b.get("aggregate_name")
+            if kind in ("min", "median", "max"):
+                entry.setdefault("aggregates", {})[kind] = b["real_time"] * TO_SECONDS[b.get("time_unit", "ns")]
+                for k, v in b.items():
+                    if k in ("ratio", "save_us", "flush_us") and isinstance(v, (int, float)):
+                        entry.setdefault("aggregate_counters", {}).setdefault(k, {})[kind] = v
+                entry["repetitions"] = b.get("repetitions", 0)
             continue
         entry["times"].append(b["real_time"] * TO_SECONDS[b.get("time_unit", "ns")])
         skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
@@ -156,6 +174,11 @@ def run_google_benchmarks(binary, out_json, repetitions, quick, env, name_filter
         for k, v in b.items():
             if k not in skip and isinstance(v, (int, float)):
                 entry["counters"].setdefault(k, []).append(v)
+    for entry in found.values():
+        agg = entry.pop("aggregates", None)
+        if not entry["times"] and agg and len(agg) == 3:
+            entry["spread"] = {"min": agg["min"], "median": agg["median"], "max": agg["max"],
+                               "n": entry.get("repetitions", 0)}
     return found, data.get("context", {})
 
 
@@ -180,7 +203,7 @@ def google_rows(table, found):
         if e["error"]:
             table.missing(f"{label} ({name})", goal_text, "error: " + e["error"])
             return None
-        s = stats(e["times"])
+        s = entry_stats(e)
         met = None if goal_s is None else s["median"] <= goal_s
         ratio = None if goal_s is None else s["median"] / goal_s
         table.add(f"{label} ({name})", s, "s", goal_text, ratio, met)
@@ -214,10 +237,11 @@ def google_rows(table, found):
         if e["error"]:
             table.missing(f"content load ({n})", "", "error: " + e["error"])
         else:
-            table.add(f"content load ({n})", stats(e["times"]), "s")
+            table.add(f"content load ({n})", entry_stats(e), "s")
 
     # Saves against one write+fsync of a small file.
-    fsync = timed("fsync", "one write+fsync of a small file")
+    # (only when a benchmark of its own is there: the save benchmarks time one beside each save)
+    fsync = timed("fsync", "one write+fsync of a small file") if pick(found, "fsync") else None
     for key, label in (("store_commit", "store commit of a save"), ("game_save", "the game's save with its commit")):
         n = pick(found, key)
         goal = f"<= {SAVE_PER_FSYNC:g}x one fsync"
@@ -227,8 +251,14 @@ def google_rows(table, found):
             table.missing(label, goal, "error: " + found[n]["error"] if n else "not built")
             continue
         used.add(n)
-        s = stats(found[n]["times"])
-        if fsync:
+        s = entry_stats(found[n])
+        same_loop = found[n].get("aggregate_counters", {}).get("ratio")
+        if same_loop and len(same_loop) == 3:
+            # The benchmark timed a write+fsync next to every save: its own ratio.
+            ratio = same_loop["median"]
+            table.add(f"{label} ({n})", {**same_loop, "n": s["n"]}, "x", goal, ratio, ratio <= SAVE_PER_FSYNC,
+                      note="save over one write+fsync of a small file in the same folder, timed in the same loop")
+        elif fsync:
             ratio = s["median"] / fsync["median"]
             table.add(f"{label} ({n})", s, "s", goal, ratio, ratio <= SAVE_PER_FSYNC)
         else:
@@ -288,7 +318,7 @@ def google_rows(table, found):
             table.missing(n, "", "error: " + e["error"])
         else:
             peak = e["counters"].get("peak_rss_kB")
-            table.add(n, stats(e["times"]), "s",
+            table.add(n, entry_stats(e), "s",
                       note=f"peak_rss_kB {statistics.median(peak):.0f} (median)" if peak else "")
 
 
