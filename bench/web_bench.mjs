@@ -61,7 +61,8 @@ const samples = { first: [], repeat: [], firstBytes: [], repeatBytes: [] };
 // the page set them has none): [name, from mark, to mark].
 const PHASES = [
   ["module ready (fetch, compile)", null, "keyhole:module"],
-  ["the game's start (content, scene)", "keyhole:module", "keyhole:started"],
+  ["first screen drawn ahead", "keyhole:module", "keyhole:first-screen"],
+  ["the game's start (content, scene)", "keyhole:first-screen", "keyhole:started"],
   ["first screen's pictures", "keyhole:started", "keyhole:pictures"],
   ["first frame drawn", "keyhole:pictures", "keyhole:frame"],
 ];

@@ -314,6 +314,7 @@
   // pictures fetched and rasterised, while the module still downloads and
   // compiles; the game's own first frame then finds them ready.
   const firstScreen = document.getElementById("first-screen");
+  let firstScreenDrawn = Promise.resolve();
   if (firstScreen) {
     try {
       items = JSON.parse(firstScreen.textContent);
@@ -321,9 +322,8 @@
       items = [];  // drawn once the game runs, as without it
     }
     fit();
-    // Drawn again as soon as its pictures are in, not at the next animation
-    // frame: by then the game may have taken the page's thread to start.
-    painter.loaded(items).then(() => { if (!K) fit(); });
+    // Drawn again as soon as its pictures are in (the game starts after it).
+    firstScreenDrawn = painter.loaded(items).then(() => { if (!K) fit(); });
   }
 
   // The module compiled by the page's head from its first moment (or here,
@@ -344,6 +344,11 @@
     ready: Promise.race([createKeyhole({ keyholePage: page, instantiateWasm }), instantiateFailed])
       .then(async (module) => {
         performance.mark("keyhole:module");
+        // The first screen's pictures are in the page's hands before the
+        // game takes its thread: they arrived while the module compiled, and
+        // are rasterised once, here, instead of after the game's start.
+        await firstScreenDrawn;
+        performance.mark("keyhole:first-screen");
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
         performance.mark("keyhole:started");
