@@ -5,6 +5,9 @@
 // worker's cache), each over several visits: minimum, median and maximum.
 //   node bench/web_bench.mjs [--site DIR] [--runs N]   (default build/web/site, 7 runs)
 // Goals: at most 1 MB downloaded, 300 ms to the first frame on a first visit, 150 ms on a repeat.
+// The first frame that takes input is the page's keyhole.firstFrame: the game
+// has started, its first display list is drawn with its pictures, and the
+// page listens for taps. Where the time went is shown from the page's marks.
 import { readFileSync, statSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -54,19 +57,35 @@ server.on("request", (req, res) => {
 
 const browser = await launchChromium();
 const samples = { first: [], repeat: [], firstBytes: [], repeatBytes: [] };
+// Where each visit's time went, from the page's marks (a site built before
+// the page set them has none): [name, from mark, to mark].
+const PHASES = [
+  ["module ready (fetch, compile)", null, "keyhole:module"],
+  ["first screen drawn ahead", "keyhole:module", "keyhole:first-screen"],
+  ["the game's start (content, scene)", "keyhole:first-screen", "keyhole:started"],
+  ["first screen's pictures", "keyhole:started", "keyhole:pictures"],
+  ["first frame drawn", "keyhole:pictures", "keyhole:frame"],
+];
+const phases = { first: PHASES.map(() => []), repeat: PHASES.map(() => []) };
 
-async function visit(context) {
+async function visit(context, kind) {
   const page = await context.newPage();
   await page.goto(url, { waitUntil: "commit" });
   await page.waitForFunction(() => window.keyhole && window.keyhole.firstFrame !== null, null, { timeout: 30000 });
-  const ms = await page.evaluate(() => window.keyhole.firstFrame);
+  const { ms, marks } = await page.evaluate(() => ({
+    ms: window.keyhole.firstFrame,
+    marks: Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime])),
+  }));
+  PHASES.forEach(([, from, to], i) => {
+    if (to in marks && (from === null || from in marks)) phases[kind][i].push(marks[to] - (from === null ? 0 : marks[from]));
+  });
   return { page, ms };
 }
 
 for (let i = 0; i < runs; ++i) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   sent = 0;
-  const first = await visit(context);
+  const first = await visit(context, "first");
   // The visit's downloads are over once the worker has kept the whole site.
   await first.page.evaluate(async (count) => {
     await navigator.serviceWorker.ready;
@@ -80,7 +99,7 @@ for (let i = 0; i < runs; ++i) {
   samples.firstBytes.push(sent);
   await first.page.close();
   sent = 0;
-  const repeat = await visit(context);
+  const repeat = await visit(context, "repeat");
   await repeat.page.waitForTimeout(500);  // the worker's look for a new version
   samples.repeat.push(repeat.ms);
   samples.repeatBytes.push(sent);
@@ -97,7 +116,7 @@ const kb = (n) => (n / 1024).toFixed(1) + " KB";
 const row = (name, xs, unit) => {
   const { min, median, max } = stats(xs);
   const f = unit === "ms" ? (n) => n.toFixed(0) + " ms" : kb;
-  return `${name.padEnd(34)} min ${f(min).padStart(9)}   median ${f(median).padStart(9)}   max ${f(max).padStart(9)}`;
+  return `${name.padEnd(44)} min ${f(min).padStart(9)}   median ${f(median).padStart(9)}   max ${f(max).padStart(9)}`;
 };
 const met = (ok) => (ok ? "met" : "NOT met");
 console.log(`site ${site}, ${runs} runs, headless chromium at 844 x 390 x 3, touch`);
@@ -109,3 +128,8 @@ console.log(row("first interactive frame, first", samples.first, "ms") +
             `   goal ${GOALS.first} ms (median): ${met(stats(samples.first).median <= GOALS.first)}`);
 console.log(row("first interactive frame, repeat", samples.repeat, "ms") +
             `   goal ${GOALS.repeat} ms (median): ${met(stats(samples.repeat).median <= GOALS.repeat)}`);
+for (const kind of ["first", "repeat"]) {
+  PHASES.forEach(([name], i) => {
+    if (phases[kind][i].length) console.log(row(`  ${kind === "first" ? "first" : "repeat"}: ${name}`, phases[kind][i], "ms"));
+  });
+}

@@ -12,6 +12,15 @@ file(CREATE_LINK ${KEYHOLE_NLOHMANN_INCLUDE}/nlohmann ${KEYHOLE_HOST_HEADERS}/nl
 # game costs several times as long.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# Small code over fast code: the browser compiles each function of the module
+# the first time it is called, on the page's thread, so the game's start
+# waits for less compiling with -Os and link-time optimisation than with -O3
+# (the hot functions are compiled again, optimised, in the background).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 # The JavaScript optimiser of Debian's emscripten finds its parser there.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
@@ -81,10 +90,16 @@ add_custom_command(OUTPUT ${KEYHOLE_SITE}/hints.html
                            ${KEYHOLE_SITE}/hints.html
                    DEPENDS keyhole_make_hints ${KEYHOLE_CONTENT_FILES} COMMENT "Writing the hint page")
 
-# The page itself.
-set(KEYHOLE_PAGE_FILES index.html keyhole-page.js page-sound.js page-paint.js)
+# The page itself. Its HTML gets the game's first screen from the built module.
+set(KEYHOLE_PAGE_FILES keyhole-page.js page-sound.js page-paint.js)
 set(KEYHOLE_PAGE_OUTPUTS)
-list(APPEND KEYHOLE_PAGE_OUTPUTS ${KEYHOLE_SITE}/hints.html)
+list(APPEND KEYHOLE_PAGE_OUTPUTS ${KEYHOLE_SITE}/hints.html ${KEYHOLE_SITE}/index.html)
+add_custom_command(OUTPUT ${KEYHOLE_SITE}/index.html
+                   COMMAND ${KEYHOLE_NODE} ${CMAKE_SOURCE_DIR}/frontends/web/first_screen.mjs
+                           ${CMAKE_SOURCE_DIR}/frontends/web/page/index.html ${KEYHOLE_SITE}/keyhole.js ${KEYHOLE_SITE}/index.html
+                   DEPENDS keyhole_web ${CMAKE_SOURCE_DIR}/frontends/web/page/index.html
+                           ${CMAKE_SOURCE_DIR}/frontends/web/first_screen.mjs
+                   COMMENT "Writing the page with the game's first screen")
 foreach(f ${KEYHOLE_PAGE_FILES})
   add_custom_command(OUTPUT ${KEYHOLE_SITE}/${f}
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/frontends/web/page/${f}

@@ -16,6 +16,7 @@ import { gunzipSync, brotliDecompressSync, deflateSync, crc32 } from "node:zlib"
 import { serve, TYPES } from "../../frontends/web/serve.mjs";
 import { siteFiles, siteManifest, writeServiceWorker, compressSite, SERVICE_WORKER } from "../../frontends/web/pack_site.mjs";
 import { shrinkPng, decodePng } from "../../frontends/web/shrink_png.mjs";
+import { firstScreen, withFirstScreen, MARK } from "../../frontends/web/first_screen.mjs";
 import { repo, site } from "./game_module.mjs";
 
 const template = join(repo, "frontends/web/service-worker.js");
@@ -212,6 +213,28 @@ function rgbaOf(png) {
   });
   return { width, height, out };
 }
+
+test("the page carries the game's first screen: the list a fresh game shows first, its pictures preloaded from the site", async () => {
+  const page = readFileSync(join(site, "index.html"), "utf8");
+  assert.ok(!page.includes(MARK), "the mark is replaced");
+  const list = JSON.parse(/<script type="application\/json" id="first-screen">(.*?)<\/script>/s.exec(page)[1]);
+  // The built module as it is now: a page left from an older module fails.
+  assert.deepEqual(list, await firstScreen(join(site, "keyhole.js")));
+  const pictures = [...new Set(list.filter((d) => d.t === "image").map((d) => d.src))];
+  assert.ok(pictures.length > 0, "the first screen has pictures");
+  const preloaded = [...page.matchAll(/<link rel="preload" as="image" href="art\/([^"]+)">/g)].map((m) => decodeURI(m[1]));
+  assert.deepEqual(preloaded, pictures);
+  for (const p of pictures) assert.ok(existsSync(join(site, "art", p)), `${p} is in the site`);
+});
+
+test("the first screen's list cannot end its script element, names are written as addresses, a page without the mark is refused", () => {
+  const items = [{ k: "shape", t: "text", text: "</script><b>" }, { k: "shape", t: "image", src: "ui/a b.svg" }];
+  const page = withFirstScreen(`<head>${MARK}</head>`, items);
+  assert.equal(page.match(/<\/script>/g).length, 1, "only the element's own end");
+  assert.ok(page.includes('href="art/ui/a%20b.svg"'));
+  assert.deepEqual(JSON.parse(/id="first-screen">(.*?)<\/script>/.exec(page)[1]), items);
+  assert.throws(() => withFirstScreen("<head></head>", items), /no mark/);
+});
 
 test("shrinking a PNG keeps every pixel: a gradient, an opaque one that drops its alpha, one with clear corners", () => {
   const cases = [

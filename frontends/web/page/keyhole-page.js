@@ -307,24 +307,65 @@
   }
 
   let preloaded = null;
+  const pageLoaded = document.readyState === "complete" ? Promise.resolve()
+    : new Promise((ok) => window.addEventListener("load", ok, { once: true }));
+
+  // The game's first screen as the build saw it (the loader): drawn, and its
+  // pictures fetched and rasterised, while the module still downloads and
+  // compiles; the game's own first frame then finds them ready.
+  const firstScreen = document.getElementById("first-screen");
+  let firstScreenDrawn = Promise.resolve();
+  if (firstScreen) {
+    try {
+      items = JSON.parse(firstScreen.textContent);
+    } catch (e) {
+      items = [];  // drawn once the game runs, as without it
+    }
+    fit();
+    // Drawn again as soon as its pictures are in (the game starts after it).
+    firstScreenDrawn = painter.loaded(items).then(() => { if (!K) fit(); });
+  }
+
+  // The module compiled by the page's head from its first moment (or here,
+  // when the head did not start it).
+  let failed = null;
+  const instantiateFailed = new Promise((_, no) => { failed = no; });
+  function instantiateWasm(imports, done) {
+    const compiled = window.keyholeWasm ||
+      fetch("keyhole.wasm", { credentials: "same-origin" }).then((r) => WebAssembly.compileStreaming(r));
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+      .catch((e) => failed(new Error("the game module cannot be loaded (" + e.message + ")")));
+    return {};
+  }
 
   // For tests and the curious: the game's state, and where a clip is on the page.
   window.keyhole = {
     firstFrame: null,  // performance.now() when the first frame that takes input was drawn
-    ready: createKeyhole({ keyholePage: page })
+    ready: Promise.race([createKeyhole({ keyholePage: page, instantiateWasm }), instantiateFailed])
       .then(async (module) => {
+        performance.mark("keyhole:module");
+        // The first screen's pictures are in the page's hands before the
+        // game takes its thread: they arrived while the module compiled, and
+        // are rasterised once, here, instead of after the game's start.
+        await firstScreenDrawn;
+        performance.mark("keyhole:first-screen");
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
-        // Every picture starts loading now; the first screen waits for its own.
-        preloaded = painter.preload(JSON.parse(K.pictures()));
+        performance.mark("keyhole:started");
+        // The first screen waits for its own pictures, and only for them.
         items = JSON.parse(K.displayList(1));
         await painter.loaded(items);
+        performance.mark("keyhole:pictures");
         listen();
         hold();
         fit();
         present(false);
         window.keyhole.firstFrame = performance.now();
+        performance.mark("keyhole:frame");
         requestAnimationFrame(frame);
+        // Every other picture is loaded from now on, ahead of need, once the
+        // page's own load is over (they would hold back its load event).
+        preloaded = pageLoaded.then(() => painter.preload(JSON.parse(K.pictures())));
         // Started from the kept site, the worker looks for a new version at
         // once; on a first visit it keeps the site once this start's own
         // pictures have all come (its requests then find them in the
