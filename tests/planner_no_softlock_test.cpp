@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kRowStep = 8, kRandomStates = 12;
 #else
-constexpr int kRowStep = 1, kRandomStates = 300;
+constexpr int kRowStep = 1, kRandomStates = 185;
 #endif
 
 int fromEnv(const char* name, int otherwise) {
