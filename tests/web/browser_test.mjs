@@ -197,6 +197,22 @@ test("the hint button opens the hint page served with the game in a new tab, at 
     open: [...document.querySelectorAll("details.puzzle[open]")].map((p) => p.id),
   }));
   assert.deepEqual(marked, { solved: ["puzzle-1", "puzzle-4"], open: ["puzzle-2"] });
+  // The planner's next step: that puzzle open with its nudge shown, the hint
+  // and the answer one tap each.
+  await tab.goto(`${url}hints.html#next=7&solved=1,3,16`);
+  const atNext = () => tab.evaluate(() => {
+    const p = document.querySelector("#puzzle-7");
+    return {
+      open: [...document.querySelectorAll("details.puzzle[open]")].map((q) => q.id),
+      solved: [...document.querySelectorAll("details.puzzle.solved")].map((q) => q.id),
+      steps: [...p.querySelectorAll("details.step")].filter((d) => d.open).map((d) => d.className),
+    };
+  });
+  assert.deepEqual(await atNext(), { open: ["puzzle-7"], solved: ["puzzle-1", "puzzle-3", "puzzle-16"], steps: ["step nudge"] });
+  await tab.click("#puzzle-7 details.hint > summary");
+  assert.deepEqual((await atNext()).steps, ["step nudge", "step hint"]);
+  await tab.click("#puzzle-7 details.answer > summary");
+  assert.deepEqual((await atNext()).steps, ["step nudge", "step hint", "step answer"]);
   assert.deepEqual(problems, []);
   await context.close();
 });
