@@ -197,6 +197,42 @@ TEST(PlannerNoSoftlock, DISABLED_TheNewGamesPlanIsNoLongerThanTheWalkthrough) {
     EXPECT_LE(plan.actions, playerActions(lines));
 }
 
+// The animal box of the black cabinet leaves play the moment it is solved.
+// A player who closes it then, before taking its onyx, leaves the wall and
+// comes back, or leaves the game and continues it, still finds the onyx: the
+// box stays drawn open on the cabinet's view with the onyx in it.
+TEST(PlannerNoSoftlock, TheAnimalBoxsOnyxCanStillBeTakenAfterTheBoxIsClosed) {
+    const std::string take = "press holder/dor/m8/holder/dor/m2/pt2";
+    std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
+    std::vector<std::string> before;
+    for (std::string l; std::getline(in, l) && l != take;) before.push_back(l);
+    ASSERT_FALSE(in.eof()) << "the walkthrough takes the onyx with: " << take;
+    const std::vector<std::string> closeAndLeave = {"click holder/dor/m8/holder/Down_btn", "wait 500",
+                                                    "click holder/Down_btn", "wait 500", "press Right_btn",
+                                                    "wait 1000", "press Right_btn", "wait 1000"};
+    const std::vector<std::string> closeAndQuit = {"click holder/dor/m8/holder/Down_btn", "wait 500",
+                                                   "click holder/Down_btn", "wait 500", "background"};
+    const std::vector<std::string> backForIt = {"click holder/dor/d8", "wait 500", take, "wait 1000"};
+    for (bool relaunch : {false, true}) {
+        HeadlessSession first(over(nullptr, "linux"));
+        std::ostringstream sink;
+        for (const std::string& l : before) first.command(l, sink);
+        const GameRecord& solved = first.game().record;
+        ASSERT_TRUE(solved.PuzzleArr.saysDone(11));
+        ASSERT_FALSE(planner::holds(solved, 21)) << "the onyx is still in the box";
+        for (const std::string& l : relaunch ? closeAndQuit : closeAndLeave) first.command(l, sink);
+        std::unique_ptr<HeadlessSession> later;
+        if (relaunch) {
+            later = std::make_unique<HeadlessSession>(over(savedState(first).get(), "linux"));
+            for (const char* l : {"wait 8000", "click loadbtn", "wait 2000"}) later->command(l, sink);
+        }
+        HeadlessSession& s = relaunch ? *later : first;
+        ASSERT_EQ(s.game().scene.root().currentLabel(), "f9") << (relaunch ? "continued" : "back on the strong room");
+        for (const std::string& l : backForIt) s.command(l, sink);
+        EXPECT_TRUE(planner::holds(s.game().record, 21)) << (relaunch ? "after the game is continued" : "after leaving the wall");
+    }
+}
+
 // Records edited so that the game cannot be finished: the planner names the
 // first need that can no longer be met.
 TEST(PlannerNoSoftlock, ARecordThatCannotBeFinishedSaysWhichNeedIsUnmet) {
