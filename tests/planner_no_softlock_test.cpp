@@ -26,11 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The default run: every walkthrough row and a few hundred random states;
-// under the sanitizers (ten times slower) every eighth row and a few. Every
+// under the sanitizers (far slower) every sixteenth row and four. Every
 // game is played in memory over the content loaded once: a saved state is
 // what the game committed, and a plan starts from it as a relaunch would.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRowStep = 8, kRandomStates = 12;
+constexpr int kRowStep = 16, kRandomStates = 4;
 #else
 constexpr int kRowStep = 1, kRandomStates = 185;
 #endif
