@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "headless/plan_playout.h"
+#include "platform/store.h"
 #include "rooms/room_views.h"
 #include "random_play.h"
 #include "run_binary.h"
@@ -24,12 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The default run: every walkthrough row and a hundred random states; under
-// the sanitizers (ten times slower) every eighth row and a few.
+// The default run: every walkthrough row and a few hundred random states;
+// under the sanitizers (far slower) every sixteenth row and four. Every
+// game is played in memory over the content loaded once: a saved state is
+// what the game committed, and a plan starts from it as a relaunch would.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRowStep = 8, kRandomStates = 10;
+constexpr int kRowStep = 16, kRandomStates = 4;
 #else
-constexpr int kRowStep = 1, kRandomStates = 100;
+constexpr int kRowStep = 1, kRandomStates = 185;
 #endif
 
 int fromEnv(const char* name, int otherwise) {
@@ -52,12 +55,18 @@ const planner::Planner& thePlanner() {
     return p;
 }
 
-SessionOptions over(const std::string& dir, const std::string& os) {
+SessionOptions over(const MemoryStoreProvider* saved, const std::string& os) {
     SessionOptions o;
-    o.dataDir = dir;
+    o.dataDir = ":memory:";
+    o.savedStores = saved;
     o.os = os;
     o.content = &theContent();
     return o;
+}
+
+// What the game committed when the player left it, as a relaunch finds it.
+std::unique_ptr<MemoryStoreProvider> savedState(HeadlessSession& session) {
+    return dynamic_cast<MemoryStoreProvider&>(*session.stores).committedCopy();
 }
 
 // The rows of the walkthrough: its lines up to each "# row N" comment.
@@ -71,11 +80,9 @@ std::vector<std::vector<std::string>> walkthroughRows() {
     return rows;
 }
 
-// The plan's lines played in a fresh game over a copy of the saved state.
-std::string playPlan(const std::string& savedDir, const std::string& os, const std::vector<std::string>& lines) {
-    const std::string dir = freshDir("plan-replay");
-    fs::copy(savedDir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    HeadlessSession session(over(dir, os));
+// The plan's lines played in a fresh game from the saved state.
+std::string playPlan(const MemoryStoreProvider& saved, const std::string& os, const std::vector<std::string>& lines) {
+    HeadlessSession session(over(&saved, os));
     std::ostringstream sink;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         try {
@@ -89,8 +96,8 @@ std::string playPlan(const std::string& savedDir, const std::string& os, const s
     return "";
 }
 
-std::string stateOf(const std::string& dir, const std::string& os) {
-    HeadlessSession session(over(dir, os));
+std::string stateOf(const MemoryStoreProvider& saved, const std::string& os) {
+    HeadlessSession session(over(&saved, os));
     const GameRecord& r = session.game().record;
     std::ostringstream s;
     s << "wall " << r.lastFrame << ", strip [";
@@ -111,17 +118,17 @@ struct Tally {
     }
 };
 
-// Plans from the state saved in dir and plays the plan; a failure says
-// where the state came from, the state and the need.
-void checkState(const std::string& dir, const std::string& os, const std::string& from, Tally& tally) {
+// Plans from the saved state and plays the plan; a failure says where the
+// state came from, the state and the need.
+void checkState(const MemoryStoreProvider& saved, const std::string& os, const std::string& from, Tally& tally) {
     ++tally.states;
-    PlanOutcome plan = planSavedGame(over(dir, os), thePlanner());
+    PlanOutcome plan = planSavedGame(over(&saved, os), thePlanner());
     if (!plan.found) {
-        ADD_FAILURE() << from << ": no plan (" << stateOf(dir, os) << "): " << plan.unmetNeed;
+        ADD_FAILURE() << from << ": no plan (" << stateOf(saved, os) << "): " << plan.unmetNeed;
         return;
     }
-    if (std::string broken = playPlan(dir, os, plan.lines); !broken.empty()) {
-        ADD_FAILURE() << from << ": the plan of " << plan.actions << " actions does not play (" << stateOf(dir, os)
+    if (std::string broken = playPlan(saved, os, plan.lines); !broken.empty()) {
+        ADD_FAILURE() << from << ": the plan of " << plan.actions << " actions does not play (" << stateOf(saved, os)
                       << "): " << broken;
         return;
     }
@@ -132,9 +139,8 @@ TEST(PlannerNoSoftlock, EveryRowOfTheWalkthroughAndSeededRandomPlayHaveAWayOut) 
     const auto start = std::chrono::steady_clock::now();
     Tally tally;
     // After every row of the walkthrough.
-    const std::string dir = freshDir("plan-walkthrough");
     {
-        HeadlessSession session(over(dir, "linux"));
+        HeadlessSession session(over(nullptr, "linux"));
         std::ostringstream sink;
         const auto rows = walkthroughRows();
         const std::size_t every = static_cast<std::size_t>(fromEnv("KEYHOLE_PLAN_EVERY_ROW", kRowStep));
@@ -145,12 +151,10 @@ TEST(PlannerNoSoftlock, EveryRowOfTheWalkthroughAndSeededRandomPlayHaveAWayOut) 
             // The player leaves the game here: it is saved, as a phone does.
             session.command("background", sink);
             session.command("foreground", sink);
-            const std::string snapshot = freshDir("plan-row");
-            fs::copy(dir, snapshot, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-            checkState(snapshot, "linux", "after walkthrough " + rows[r].front().substr(2), tally);
+            checkState(*savedState(session), "linux", "after walkthrough " + rows[r].front().substr(2), tally);
         }
     }
-    // Seeded random play, each state where a run of its own left the game.
+    // Seeded random play; the player leaves the game where it ended.
     const int randomStates = fromEnv("KEYHOLE_PLAN_STATES", kRandomStates);
     for (int seed = 1; seed <= randomStates; ++seed) {
         RandomPlayOptions o;
@@ -158,19 +162,17 @@ TEST(PlannerNoSoftlock, EveryRowOfTheWalkthroughAndSeededRandomPlayHaveAWayOut) 
         o.actions = 20 + (seed * 37) % 400;
         o.restartEvery = 0;
         o.livenessEvery = 0;
-        RandomPlayResult r = randomPlay(o, freshDir("plan-random-play"));
-        ASSERT_TRUE(r.ok) << "seed " << seed << ": " << r.failure;
-        // The same play again, and the player leaves the game where it ended.
-        const std::string os = seed % 2 ? "android" : "linux";
-        const std::string rdir = freshDir("plan-random-" + std::to_string(seed));
-        {
-            HeadlessSession session(over(rdir, os));
+        o.content = &theContent();
+        std::unique_ptr<MemoryStoreProvider> saved;
+        o.atEnd = [&saved](HeadlessSession& session) {
             std::ostringstream sink;
-            for (const std::string& l : r.script)
-                if (l[0] != '#' && !session.command(l, sink)) break;
             for (const char* l : {"foreground", "network on", "ads close", "background"}) session.command(l, sink);
-        }
-        checkState(rdir, os,
+            saved = savedState(session);
+        };
+        RandomPlayResult r = randomPlay(o, ":memory:");
+        ASSERT_TRUE(r.ok) << "seed " << seed << ": " << r.failure;
+        ASSERT_TRUE(saved) << "seed " << seed;
+        checkState(*saved, seed % 2 ? "android" : "linux",
                    "random play seed " + std::to_string(seed) + " after " + std::to_string(o.actions) + " actions", tally);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -189,10 +191,46 @@ TEST(PlannerNoSoftlock, DISABLED_TheNewGamesPlanIsNoLongerThanTheWalkthrough) {
     std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    PlanOutcome plan = planSavedGame(over(freshDir("plan-new"), "linux"), thePlanner());
+    PlanOutcome plan = planSavedGame(over(nullptr, "linux"), thePlanner());
     ASSERT_TRUE(plan.found) << plan.unmetNeed;
     std::cout << "[planner] new game: " << plan.actions << " actions, the walkthrough " << playerActions(lines) << "\n";
     EXPECT_LE(plan.actions, playerActions(lines));
+}
+
+// The animal box of the black cabinet leaves play the moment it is solved.
+// A player who closes it then, before taking its onyx, leaves the wall and
+// comes back, or leaves the game and continues it, still finds the onyx: the
+// box stays drawn open on the cabinet's view with the onyx in it.
+TEST(PlannerNoSoftlock, TheAnimalBoxsOnyxCanStillBeTakenAfterTheBoxIsClosed) {
+    const std::string take = "press holder/dor/m8/holder/dor/m2/pt2";
+    std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
+    std::vector<std::string> before;
+    for (std::string l; std::getline(in, l) && l != take;) before.push_back(l);
+    ASSERT_FALSE(in.eof()) << "the walkthrough takes the onyx with: " << take;
+    const std::vector<std::string> closeAndLeave = {"click holder/dor/m8/holder/Down_btn", "wait 500",
+                                                    "click holder/Down_btn", "wait 500", "press Right_btn",
+                                                    "wait 1000", "press Right_btn", "wait 1000"};
+    const std::vector<std::string> closeAndQuit = {"click holder/dor/m8/holder/Down_btn", "wait 500",
+                                                   "click holder/Down_btn", "wait 500", "background"};
+    const std::vector<std::string> backForIt = {"click holder/dor/d8", "wait 500", take, "wait 1000"};
+    for (bool relaunch : {false, true}) {
+        HeadlessSession first(over(nullptr, "linux"));
+        std::ostringstream sink;
+        for (const std::string& l : before) first.command(l, sink);
+        const GameRecord& solved = first.game().record;
+        ASSERT_TRUE(solved.PuzzleArr.saysDone(11));
+        ASSERT_FALSE(planner::holds(solved, 21)) << "the onyx is still in the box";
+        for (const std::string& l : relaunch ? closeAndQuit : closeAndLeave) first.command(l, sink);
+        std::unique_ptr<HeadlessSession> later;
+        if (relaunch) {
+            later = std::make_unique<HeadlessSession>(over(savedState(first).get(), "linux"));
+            for (const char* l : {"wait 8000", "click loadbtn", "wait 2000"}) later->command(l, sink);
+        }
+        HeadlessSession& s = relaunch ? *later : first;
+        ASSERT_EQ(s.game().scene.root().currentLabel(), "f9") << (relaunch ? "continued" : "back on the strong room");
+        for (const std::string& l : backForIt) s.command(l, sink);
+        EXPECT_TRUE(planner::holds(s.game().record, 21)) << (relaunch ? "after the game is continued" : "after leaving the wall");
+    }
 }
 
 // Records edited so that the game cannot be finished: the planner names the

@@ -59,7 +59,10 @@ std::vector<StagePoint> tappable(const Scene& scene) {
 
 class Player {
 public:
-    Player(std::string dataDir, std::string os) : dataDir_(std::move(dataDir)), os_(std::move(os)) { open(); }
+    Player(std::string dataDir, std::string os, const ContentLibrary* content = nullptr)
+        : dataDir_(std::move(dataDir)), os_(std::move(os)), content_(content) {
+        open();
+    }
 
     // Plays one line; returns the invariant broken after it, or "".
     std::string play(const std::string& line) {
@@ -69,7 +72,6 @@ public:
             std::ostringstream sink;
             if (!session_->command(line, sink)) {
                 // The player quit: the app starts again, as a phone would on the next tap.
-                session_.reset();
                 open();
                 return "";
             }
@@ -88,6 +90,13 @@ private:
         SessionOptions o;
         o.dataDir = dataDir_;
         o.os = os_;
+        o.content = content_;
+        // In memory, what the last game committed is what a relaunch finds.
+        std::unique_ptr<MemoryStoreProvider> saved;
+        if (session_)
+            if (auto* memory = dynamic_cast<MemoryStoreProvider*>(session_->stores.get())) saved = memory->committedCopy();
+        o.savedStores = saved.get();
+        session_.reset();
         session_ = std::make_unique<HeadlessSession>(o);
     }
 
@@ -194,6 +203,7 @@ private:
     }
 
     std::string dataDir_, os_;
+    const ContentLibrary* content_ = nullptr;
     std::unique_ptr<HeadlessSession> session_;
 };
 
@@ -213,7 +223,7 @@ RandomPlayResult randomPlay(const RandomPlayOptions& o, const std::string& dataD
     RandomPlayResult r;
     const std::string os = o.seed % 2 ? "android" : "linux";
     r.script.push_back("#os " + os);
-    Player player(dataDir, os);
+    Player player(dataDir, os, o.content);
     static const int kWaits[] = {0, 50, 100, 300, 500, 1000, 3000, 7000};
     static const char* const kOthers[] = {"key back", "key menu", "key search", "background", "foreground",
                                           "network off", "network on", "ads fill", "ads fail", "ads close"};
@@ -252,6 +262,7 @@ RandomPlayResult randomPlay(const RandomPlayOptions& o, const std::string& dataD
             }
         }
     }
+    if (o.atEnd) o.atEnd(player.session());
     return r;
 }
 

@@ -5,8 +5,14 @@
 // every action the game's invariants are checked; a broken one is reported
 // with the seed and the shortest script that still breaks it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace kh {
+class ContentLibrary;
+class HeadlessSession;
+}  // namespace kh
 
 namespace kh::test {
 
@@ -18,6 +24,10 @@ struct RandomPlayOptions {
     // Every this many actions the player stops tapping for a while: input
     // must then be open again (0: never).
     int livenessEvery = 40;
+    // Content loaded once and shared by every game played (null: each loads its own).
+    const ContentLibrary* content = nullptr;
+    // Called with the game as the last action left it.
+    std::function<void(HeadlessSession&)> atEnd;
 };
 
 struct RandomPlayResult {
@@ -29,7 +39,8 @@ struct RandomPlayResult {
 };
 
 // Plays seeded random actions through a headless session whose saves live in
-// dataDir (an empty folder of its own).
+// dataDir (an empty folder of its own, or ":memory:": a game the player
+// quits then starts again from what it committed, as on a disk).
 RandomPlayResult randomPlay(const RandomPlayOptions& options, const std::string& dataDir);
 
 // Replays a script of randomPlay's lines in a fresh game over dataDir with the

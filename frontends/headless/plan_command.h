@@ -1,5 +1,5 @@
 #pragma once
-// keyhole --plan: the shortest way out of the saved game (or of a new one),
+// keyhole --plan: a short way out of the saved game (or of a new one),
 // printed as script lines a headless run plays from the app's start.
 #include <iosfwd>
 

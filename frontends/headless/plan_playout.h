@@ -1,6 +1,6 @@
 #pragma once
 // Plays the planner's steps in a game of its own and writes down what it
-// played: the shortest way out found, as script lines a headless run can
+// played: a short way out (not proven the shortest), as script lines a headless run can
 // play from the same start. Every effect and every wait is the game's own:
 // after each tap the game is run on, frame by frame, until it is quiet again
 // (input open, nothing moving), and that time is the wait written.

@@ -36,7 +36,8 @@ HeadlessSession::HeadlessSession(SessionOptions options, const ContentLibrary& c
 void HeadlessSession::openServices() {
     host.os = options_.os;
     // ":memory:" keeps the stores in memory, for runs that must leave no trace.
-    if (options_.dataDir == ":memory:") stores = std::make_unique<MemoryStoreProvider>();
+    if (options_.dataDir == ":memory:")
+        stores = options_.savedStores ? options_.savedStores->committedCopy() : std::make_unique<MemoryStoreProvider>();
     else stores = std::make_unique<SqliteStoreProvider>(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     adService = std::make_unique<SimulatedAdService>(scheduler);
 }

@@ -26,6 +26,10 @@ struct SessionOptions {
     // Content already loaded and checked, shared by many sessions (a planner
     // playing game after game); null: the session loads contentDir itself.
     const ContentLibrary* content = nullptr;
+    // With ":memory:": the stores start as a relaunch would find these (what
+    // they committed), so that many games can go on from one saved state
+    // without a disk; null: empty stores.
+    const MemoryStoreProvider* savedStores = nullptr;
 };
 
 class HeadlessSession {

@@ -90,7 +90,7 @@ void usage(std::ostream& out) {
            "       keyhole --headless --script FILE|- [--data-dir DIR] [--os NAME] [--content DIR]\n"
            "       keyhole --screenshot FILE.png [--script FILE] [--size WxH] [--outlines] [--data-dir DIR]\n"
            "       keyhole --plan [--data-dir DIR] [--os NAME] [--content DIR]\n"
-           "--plan prints the shortest way out of the saved game (a new game if none) as script lines\n"
+           "--plan prints a short way out of the saved game (a new game if none) as script lines\n"
            "a headless run plays from the start; exit code 4, and the need that can no longer be met\n"
            "on standard error, when the game cannot be finished.\n"
            "--os NAME plays as on that system: android, linux or web (any case).\n"

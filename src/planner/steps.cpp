@@ -582,9 +582,11 @@ std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b) {
     using Entry = std::tuple<int, int, State>;  // f, g, state
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     seen[first] = {first, 0, 0, 0};
-    // Weighted towards the bound, the search finds a short way quickly rather
-    // than proving the shortest; kWeight is in quarters.
-    constexpr int kWeight = 6;
+    // Weighted towards the bound by 5/4, the search finds a way at most a
+    // quarter longer than the shortest, and quickly: the unweighted search
+    // (the shortest, proven) runs past the state budget on the hall's board.
+    // kWeight is in quarters.
+    constexpr int kWeight = 5;
     open.emplace(kWeight * bound(first), 0, first);
     constexpr std::size_t kMostStates = 400000;
     while (!open.empty() && seen.size() < kMostStates) {

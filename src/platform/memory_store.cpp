@@ -44,4 +44,15 @@ MemoryStore* MemoryStoreProvider::find(const std::string& name) {
     return it == stores_.end() ? nullptr : it->second.get();
 }
 
+std::unique_ptr<MemoryStoreProvider> MemoryStoreProvider::committedCopy() const {
+    auto copy = std::make_unique<MemoryStoreProvider>();
+    for (const auto& [name, store] : stores_) {
+        auto& slot = copy->stores_[name];
+        slot = std::make_unique<MemoryStore>();
+        slot->memory_ = store->device_;
+        slot->device_ = store->device_;
+    }
+    return copy;
+}
+
 }  // namespace kh

@@ -50,6 +50,7 @@ public:
     bool failCommits = false;
 
 private:
+    friend class MemoryStoreProvider;
     std::map<std::string, StoreValue> memory_;
     std::map<std::string, StoreValue> device_;
     int commits_ = 0;
@@ -59,6 +60,9 @@ class MemoryStoreProvider : public StoreProvider {
 public:
     KeyValueStore& open(const std::string& name) override;
     MemoryStore* find(const std::string& name);
+    // What the device holds and nothing more, as a relaunch finds it: each
+    // store's committed data, in memory and on the device.
+    std::unique_ptr<MemoryStoreProvider> committedCopy() const;
 
 private:
     std::map<std::string, std::unique_ptr<MemoryStore>> stores_;

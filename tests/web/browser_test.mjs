@@ -181,15 +181,16 @@ test("the hint button opens the hint page served with the game in a new tab, at 
   await clickOn(page, "walk_btn");
   const tab = await opened;
   await tab.waitForLoadState();
-  assert.equal(tab.url(), `${url}hints.html`);
+  // A new game's next step serves the first puzzle: the page opens there.
+  assert.equal(tab.url(), `${url}hints.html#next=1`);
   assert.equal(await tab.evaluate(() => window.opener), null);
-  assert.deepEqual((await dump(page)).opened, ["hints.html"]);
+  assert.deepEqual((await dump(page)).opened, ["hints.html#next=1"]);
   const shown = await tab.evaluate(() => ({
     puzzles: document.querySelectorAll("details.puzzle").length,
     open: [...document.querySelectorAll("details.puzzle[open]")].map((p) => p.id),
     steps: document.querySelectorAll("details.step[open]").length,
   }));
-  assert.deepEqual(shown, { puzzles: 17, open: ["puzzle-1"], steps: 0 });
+  assert.deepEqual(shown, { puzzles: 17, open: ["puzzle-1"], steps: 1 });
   // The game's fragment: the solved ones marked, the first still open unfolded.
   await tab.goto(`${url}hints.html#solved=1,4`);
   const marked = await tab.evaluate(() => ({
@@ -197,6 +198,24 @@ test("the hint button opens the hint page served with the game in a new tab, at 
     open: [...document.querySelectorAll("details.puzzle[open]")].map((p) => p.id),
   }));
   assert.deepEqual(marked, { solved: ["puzzle-1", "puzzle-4"], open: ["puzzle-2"] });
+  // The planner's next step: that puzzle open with its nudge shown, the hint
+  // and the answer one tap each.
+  // (Loaded afresh: a fragment that changes on an open page leaves open what the player opened.)
+  await tab.goto(`${url}hints.html#next=7&solved=1,3,16`);
+  await tab.reload();
+  const atNext = () => tab.evaluate(() => {
+    const p = document.querySelector("#puzzle-7");
+    return {
+      open: [...document.querySelectorAll("details.puzzle[open]")].map((q) => q.id),
+      solved: [...document.querySelectorAll("details.puzzle.solved")].map((q) => q.id),
+      steps: [...p.querySelectorAll("details.step")].filter((d) => d.open).map((d) => d.className),
+    };
+  });
+  assert.deepEqual(await atNext(), { open: ["puzzle-7"], solved: ["puzzle-1", "puzzle-3", "puzzle-16"], steps: ["step nudge"] });
+  await tab.click("#puzzle-7 details.hint > summary");
+  assert.deepEqual((await atNext()).steps, ["step nudge", "step hint"]);
+  await tab.click("#puzzle-7 details.answer > summary");
+  assert.deepEqual((await atNext()).steps, ["step nudge", "step hint", "step answer"]);
   assert.deepEqual(problems, []);
   await context.close();
 });
