@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <map>
+#include <mutex>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -29,6 +30,23 @@ bool holds(const GameRecord& rec, int item) { return rec.indexInArray(item) >= 0
 namespace {
 
 std::vector<std::pair<int, int>> boardSwaps(const puzzle::BoardFacts& b);
+
+// The board's search takes a good part of a second and its answer depends
+// only on the board's tiles: every planner of the process (one per state a
+// test plans from) asks it once.
+const std::vector<std::pair<int, int>>& rememberedBoardSwaps(const puzzle::BoardFacts& b) {
+    static std::mutex guard;
+    static std::map<std::vector<int>, std::vector<std::pair<int, int>>> known;
+    std::vector<int> key;
+    for (const puzzle::TileRow& t : b.tiles) {
+        key.insert(key.end(), {t.number, t.start, t.goal, static_cast<int>(t.neighbours.size())});
+        key.insert(key.end(), t.neighbours.begin(), t.neighbours.end());
+    }
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = known.find(key);
+    if (found == known.end()) found = known.emplace(key, boardSwaps(b)).first;
+    return found->second;
+}
 
 constexpr const char* kFrontDoorKind = "front door opening";
 
@@ -415,7 +433,7 @@ private:
         st.puzzle = p.number;
         const int n = p.number;
         st.done = [n](const GameRecord& r) { return r.PuzzleArr.saysDone(static_cast<std::size_t>(n)); };
-        for (const auto& swap : boardSwaps(b)) {
+        for (const auto& swap : rememberedBoardSwaps(b)) {
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.first))});
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(swap.second))});
         }
