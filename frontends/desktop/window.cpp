@@ -87,7 +87,8 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
         SDL_Quit();
         throw std::runtime_error("cannot open a window (no display found)");
     }
-    sound_ = std::make_unique<MixerSound>();
+    // The sound device is looked for once the first frame is on screen.
+    sound_ = std::make_unique<MixerSound>(defaultSoundDir(), MixerSound::Reporter{}, false);
     ads_ = std::make_unique<SimulatedAdService>(scheduler_);
     game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
 
@@ -217,6 +218,7 @@ bool WindowSession::step(std::int64_t elapsedMs) {
         return false;
     }
     present();
+    if (presented_ > 0) sound_->open();
     if ((options_.maxFrames > 0 && presented_ >= options_.maxFrames) ||
         (options_.quitAfterMs > 0 && scheduler_.now() >= options_.quitAfterMs)) {
         finish();
@@ -467,6 +469,7 @@ nlohmann::json WindowSession::dump() {
     j["active"] = active_;
     j["screen_on"] = host_.screenOn();
     j["presented"] = presented_;
+    sound_->open();  // asked before the first frame, it is looked for now
     j["sound"] = sound_->silent() ? "silent" : "on";
     j["MyVar"] = recordToJson(game_->record);
     nlohmann::json fields;
