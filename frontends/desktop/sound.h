@@ -1,17 +1,16 @@
 #pragma once
-// Sound through SDL's own audio device: the music loop, streamed from its WAV
-// file as it plays, and the effects, read once and mixed over it, from the WAV
-// files the build synthesises. Without a sound device the game plays silent.
-// No decoder library is loaded: the sounds are plain PCM.
-#include <cstdint>
+// Sound through SDL's own audio device: the music loop and the effects, read
+// from the WAV files the build synthesises and mixed by desktop/sound_mix.h.
+// Without a sound device the game plays silent.
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include <SDL.h>
+
+#include "desktop/sound_mix.h"
 
 #include "platform/services.h"
 
@@ -48,21 +47,10 @@ public:
     int effectsPlaying();
     void haltEffects();
 
-    // The most effects heard at once; one more is not played.
-    static constexpr int kChannels = 8;
-
 private:
-    struct Effect {
-        std::vector<Uint8> samples;  // in the device's format
-    };
-    struct Music;
-    struct Channel {
-        const Effect* effect = nullptr;
-        std::size_t at = 0;
-    };
+    class Locked;
     static void SDLCALL fill(void* self, Uint8* stream, int len);
-    void mix(Uint8* stream, int len);
-    const Effect* effect(const std::string& name);
+    const SoundMix::Effect* effect(const std::string& name);
     void problem(const std::string& name, const std::string& what);
 
     std::string dir_;
@@ -71,13 +59,9 @@ private:
     bool open_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
-    std::map<std::string, std::unique_ptr<Effect>> effects_;  // nullptr: could not be read
+    std::unique_ptr<SoundMix> mix_;  // shared with the device's thread, under its lock
+    std::map<std::string, std::unique_ptr<SoundMix::Effect>> effects_;  // nullptr: could not be read
     std::set<std::string> reported_;
-    // Shared with the device's thread, under SDL_LockAudioDevice.
-    Channel channels_[kChannels];
-    std::unique_ptr<Music> music_;
-    bool musicOn_ = false;
-    std::vector<Uint8> scratch_;  // the music's converted samples of one callback
     std::string musicName_, looping_;
 };
 
