@@ -60,12 +60,12 @@ std::unique_ptr<StoreProvider> makeStores(const std::string& dataDir) {
     return std::make_unique<SqliteStoreProvider>(dataDir.empty() ? defaultDataDir() : dataDir);
 }
 
-// Two things SDL's video start does that this game has no use for, each
-// costing more than the rest of the start together, are skipped while it
-// starts: with no session bus at hand, the bus library starts one of its own
-// (a new process) just for SDL to ask it nothing; and the input method reads
-// the whole table of compose keys, while the game takes no typed text. A
-// player's own settings are kept: only what is unset is set, and unset again.
+// Two things SDL's video start does that this game has no use for are
+// skipped while it starts (together about 14 of its 24 ms under Xvfb):
+// with no session bus at hand, the bus library launches one (a new process)
+// only for SDL to find nothing on it; and the input method reads the whole
+// table of compose keys of a UTF-8 locale, while the game takes no typed text.
+// A player's own settings are kept: only what is unset is set, and unset again.
 class QuickVideoStart {
 public:
     QuickVideoStart() {
