@@ -120,7 +120,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0")
   if(TARGET keyhole_desktop)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-           ", libsdl2-2.0-0, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0")
+           ", libsdl2-2.0-0, libsdl2-ttf-2.0-0, libsdl2-image-2.0-0")
   endif()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-dejavu-core")
 endif()

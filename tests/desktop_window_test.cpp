@@ -1,6 +1,6 @@
 // The window session driven by SDL events (the dummy video driver): mouse and
 // touch input with the stage stretched over the window, window events as the
-// app's lifecycle, keys, and the game's sounds through the mixer.
+// app's lifecycle, keys, and the game's sounds through the sound device.
 #ifdef KEYHOLE_HAVE_DESKTOP
 #include <gtest/gtest.h>
 
@@ -201,21 +201,21 @@ TEST_F(Window, MusicLoopsOnceFirstWallIsReachedAndEffectsPlay) {
     auto s = open();
     ASSERT_FALSE(s->sound().silent()) << "the disk driver is a sound device";
     ASSERT_TRUE(s->step(7000));
-    EXPECT_EQ(0, Mix_PlayingMusic());
+    EXPECT_FALSE(s->sound().musicPlaying());
     click(centre(*s, "play_btn"));
     ASSERT_TRUE(s->step(100));
     click(centre(*s, "next_btn"));
     ASSERT_TRUE(s->step(2000));
     EXPECT_EQ("bgSound", s->sound().looping());
-    EXPECT_EQ(1, Mix_PlayingMusic());
+    EXPECT_TRUE(s->sound().musicPlaying());
     for (const char* effect : {"Button", "click", "object"}) {
-        Mix_HaltChannel(-1);
+        s->sound().haltEffects();
         s->sound().playOnce(effect);
-        EXPECT_GE(Mix_Playing(-1), 1) << effect;
+        EXPECT_GE(s->sound().effectsPlaying(), 1) << effect;
     }
     window(*s, SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(s->step(10));
-    EXPECT_EQ(0, Mix_PlayingMusic()) << "sound stops in the background";
+    EXPECT_FALSE(s->sound().musicPlaying()) << "sound stops in the background";
 }
 
 TEST_F(Window, AShowingAdvertCoversTheGameUntilTappedAway) {

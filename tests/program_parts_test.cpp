@@ -42,7 +42,8 @@ const char* const kWindowLibraries[] = {
     "libdrm",      "libgbm",      "libpng",      "libjpeg",  "libtiff",     "libwebp",    "libstb",
     "libdbus-",    "libfluidsynth", "libjack",   "libFLAC",  "libmpg123",   "libvorbis",  "libopus",
 };
-// What only sound needs: the mixer and its players, which a picture does not.
+// A mixer library and its decoders and players: neither part needs them, the
+// window mixing its plain PCM sounds on SDL's own audio device.
 const char* const kSoundOnlyLibraries[] = {"libSDL2_mixer", "libfluidsynth", "libjack", "libmodplug",
                                            "libinstpatch", "libvorbisfile", "libopusfile", "libreadline"};
 
@@ -62,8 +63,10 @@ TEST(ProgramLibraries, TheScreenshotPartDrawsWithoutTheSoundLibraries) {
         EXPECT_TRUE(loads(window, needed)) << needed;
         EXPECT_TRUE(loads(screenshot, needed)) << needed;
     }
-    EXPECT_TRUE(loads(window, "libSDL2_mixer")) << "the window plays sound";
-    for (const char* sound : kSoundOnlyLibraries) EXPECT_FALSE(loads(screenshot, sound)) << sound;
+    for (const char* sound : kSoundOnlyLibraries) {
+        EXPECT_FALSE(loads(screenshot, sound)) << sound;
+        EXPECT_FALSE(loads(window, sound)) << sound << ": the window plays sound without it";
+    }
 }
 
 // The window through keyhole (SDL's dummy drivers): the script from standard

@@ -16,7 +16,7 @@ PictureCache::~PictureCache() {
         queue_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& w : workers_) w.join();
     for (auto& [k, s] : done_) SDL_FreeSurface(s);
     for (auto& [k, e] : textures_) SDL_DestroyTexture(e.texture);
 }
@@ -86,7 +86,7 @@ SDL_Texture* PictureCache::get(const std::string& file, int w, int h) {
                 queue_.erase(queued);
                 pending_.erase(k);
             } else {
-                finished_.wait(lock, [&] { return !busy_ || current_ != k; });
+                finished_.wait(lock, [&] { return current_.count(k) == 0; });
             }
         }
     }
@@ -115,8 +115,8 @@ void PictureCache::prefetch(const std::vector<Want>& wants) {
         }
         if (queue_.empty()) return;
     }
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-    wake_.notify_one();
+    while (workers_.size() < kWorkers) workers_.emplace_back([this] { work(); });
+    wake_.notify_all();
 }
 
 void PictureCache::work() {
@@ -126,17 +126,15 @@ void PictureCache::work() {
         if (stop_) return;
         Want w = queue_.front();
         queue_.pop_front();
-        busy_ = true;
-        current_ = key(w.file, w.w, w.h);
+        std::string k = key(w.file, w.w, w.h);
+        current_.insert(k);
         lock.unlock();
         std::string err;
         SDL_Surface* s = rasterise(w.file, w.w, w.h, err);
         lock.lock();
-        busy_ = false;
-        std::string k = key(w.file, w.w, w.h);
         if (s) done_.emplace_back(k, s);
         else pending_.erase(k);
-        current_.clear();
+        current_.erase(k);
         finished_.notify_all();
     }
 }
@@ -161,7 +159,7 @@ void PictureCache::upload(int maxUploads) {
 
 bool PictureCache::idle() {
     std::lock_guard<std::mutex> lock(m_);
-    return queue_.empty() && !busy_;
+    return queue_.empty() && current_.empty();
 }
 
 }  // namespace kh::desktop

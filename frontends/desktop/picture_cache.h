@@ -3,7 +3,8 @@
 // kept (least recently used go first past a memory budget). Pictures can be
 // asked for ahead of need: a worker thread rasterises them off the frame loop
 // and the frame loop only uploads what is ready, so a tap never waits for a
-// picture it has not seen before.
+// picture it has not seen before. Two workers share the queue, so the first
+// screen's pictures are drawn side by side while the window is being opened.
 #include <condition_variable>
 #include <cstddef>
 #include <list>
@@ -20,7 +21,10 @@ namespace kh::desktop {
 
 class PictureCache {
 public:
+    // The renderer may come later (setRenderer): pictures can be asked for
+    // ahead before there is a window to upload them to.
     explicit PictureCache(SDL_Renderer* renderer, std::size_t budgetBytes = 192u << 20);
+    void setRenderer(SDL_Renderer* renderer) { r_ = renderer; }
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -39,7 +43,8 @@ public:
         int w = 0, h = 0;
     };
     void prefetch(const std::vector<Want>& wants);
-    // Uploads up to maxUploads finished pictures; call once a frame.
+    // Uploads up to maxUploads finished pictures; call once a frame (once
+    // there is a renderer).
     void upload(int maxUploads = 4);
     // True once nothing asked for is still being rasterised (for tests and benchmarks).
     bool idle();
@@ -76,10 +81,10 @@ private:
     std::list<Want> queue_;
     std::unordered_set<std::string> pending_;  // queued or being rasterised
     std::vector<std::pair<std::string, SDL_Surface*>> done_;
-    bool busy_ = false;
-    std::string current_;  // the key the worker is rasterising
+    std::unordered_set<std::string> current_;  // the keys the workers are rasterising
     bool stop_ = false;
-    std::thread worker_;
+    static constexpr int kWorkers = 2;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace kh::desktop

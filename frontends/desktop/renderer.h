@@ -38,7 +38,13 @@ std::string findFont();
 class Painter {
 public:
     // An empty font path draws no text (said once on stderr by the caller).
+    // The renderer may be given later, before the first paint: pictures can
+    // be asked for ahead while the window is still being opened.
     Painter(SDL_Renderer* renderer, std::string fontPath);
+    void setRenderer(SDL_Renderer* renderer) {
+        r_ = renderer;
+        pictures_.setRenderer(renderer);
+    }
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;

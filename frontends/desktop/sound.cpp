@@ -40,8 +40,15 @@ bool soundDeviceLikely() {
 
 }  // namespace
 
-MixerSound::MixerSound(std::string soundDir, Reporter report) : dir_(std::move(soundDir)), report_(std::move(report)) {
+MixerSound::MixerSound(std::string soundDir, Reporter report, bool openNow)
+    : dir_(std::move(soundDir)), report_(std::move(report)) {
     if (!report_) report_ = [](const std::string& line) { std::cerr << "keyhole: " << line << "\n"; };
+    if (openNow) open();
+}
+
+void MixerSound::open() {
+    if (tried_) return;
+    tried_ = true;
     if (!soundDeviceLikely()) {
         report_("no sound device (no sound hardware or sound server found); playing silent");
         return;
@@ -50,66 +57,105 @@ MixerSound::MixerSound(std::string soundDir, Reporter report) : dir_(std::move(s
         report_(std::string("no sound device (") + SDL_GetError() + "); playing silent");
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        report_(std::string("no sound device (") + Mix_GetError() + "); playing silent");
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &MixerSound::fill;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (device_ == 0) {
+        report_(std::string("no sound device (") + SDL_GetError() + "); playing silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    mix_ = std::make_unique<SoundMix>(spec_);
     open_ = true;
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 MixerSound::~MixerSound() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);  // the device's thread is gone after this
+    mix_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SDLCALL MixerSound::fill(void* self, Uint8* stream, int len) {
+    static_cast<MixerSound*>(self)->mix_->render(stream, len);
 }
 
 void MixerSound::problem(const std::string& name, const std::string& what) {
     if (reported_.insert(name).second) report_("sound " + name + ": " + what);
 }
 
-Mix_Chunk* MixerSound::chunk(const std::string& name) {
-    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
-    std::string path = dir_ + "/" + name + ".wav";
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) problem(name, "cannot read " + path + " (" + Mix_GetError() + ")");
-    chunks_[name] = c;
-    return c;
+const SoundMix::Effect* MixerSound::effect(const std::string& name) {
+    if (auto it = effects_.find(name); it != effects_.end()) return it->second.get();
+    std::string path = dir_ + "/" + name + ".wav", why;
+    std::unique_ptr<SoundMix::Effect> e = mix_->loadEffect(path, why);
+    if (!e) problem(name, "cannot read " + path + " (" + why + ")");
+    return (effects_[name] = std::move(e)).get();
 }
 
+// Every change to what plays is made under the device's lock.
+class MixerSound::Locked {
+public:
+    explicit Locked(SDL_AudioDeviceID d) : d_(d) { SDL_LockAudioDevice(d_); }
+    ~Locked() { SDL_UnlockAudioDevice(d_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_AudioDeviceID d_;
+};
+
 void MixerSound::playOnce(const std::string& name) {
+    open();
     if (!open_) return;
-    if (Mix_Chunk* c = chunk(name)) Mix_PlayChannel(-1, c, 0);
+    const SoundMix::Effect* e = effect(name);
+    Locked lock(device_);
+    mix_->playEffect(e);  // with every channel busy, it is not heard
 }
 
 void MixerSound::playLoop(const std::string& name) {
+    open();
     if (!open_) return;
+    Locked lock(device_);
     if (musicName_ != name) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        std::string path = dir_ + "/" + name + ".wav";
-        music_ = Mix_LoadMUS(path.c_str());
+        std::string path = dir_ + "/" + name + ".wav", why;
         musicName_ = name;
-        if (!music_) {
-            problem(name, "cannot read " + path + " (" + Mix_GetError() + ")");
-            return;
-        }
+        if (!mix_->setMusic(path, why)) problem(name, "cannot read " + path + " (" + why + ")");
     }
-    if (!music_) return;
-    Mix_PlayMusic(music_, -1);
+    if (!mix_->hasMusic()) return;
+    mix_->playMusic();  // played again, the loop starts from its beginning
     looping_ = name;
 }
 
 void MixerSound::stopAll() {
     looping_.clear();
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    Locked lock(device_);
+    mix_->stopMusic();
+    mix_->stopEffects();
+}
+
+bool MixerSound::musicPlaying() {
+    if (!open_) return false;
+    Locked lock(device_);
+    return mix_->musicPlaying();
+}
+
+int MixerSound::effectsPlaying() {
+    if (!open_) return 0;
+    Locked lock(device_);
+    return mix_->effectsPlaying();
+}
+
+void MixerSound::haltEffects() {
+    if (!open_) return;
+    Locked lock(device_);
+    mix_->stopEffects();
 }
 
 }  // namespace kh::desktop

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -59,6 +60,35 @@ std::unique_ptr<StoreProvider> makeStores(const std::string& dataDir) {
     return std::make_unique<SqliteStoreProvider>(dataDir.empty() ? defaultDataDir() : dataDir);
 }
 
+// Two things SDL's video start does that this game has no use for are
+// skipped while it starts (together about 14 of its 24 ms under Xvfb):
+// with no session bus at hand, the bus library launches one (a new process)
+// only for SDL to find nothing on it; and the input method reads the whole
+// table of compose keys of a UTF-8 locale, while the game takes no typed text.
+// A player's own settings are kept: only what is unset is set, and unset again.
+class QuickVideoStart {
+public:
+    QuickVideoStart() {
+        std::error_code ec;
+        const char* run = std::getenv("XDG_RUNTIME_DIR");
+        bool bus = std::getenv("DBUS_SESSION_BUS_ADDRESS") ||
+                   (run && *run && std::filesystem::exists(std::string(run) + "/bus", ec));
+        if (!bus) setForNow("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+        if (!std::getenv("XCOMPOSEFILE")) setForNow("XCOMPOSEFILE", "/dev/null");
+    }
+    ~QuickVideoStart() {
+        for (const char* name : set_) unsetenv(name);
+    }
+    QuickVideoStart(const QuickVideoStart&) = delete;
+    QuickVideoStart& operator=(const QuickVideoStart&) = delete;
+
+private:
+    void setForNow(const char* name, const char* value) {
+        if (setenv(name, value, 0) == 0) set_.push_back(name);
+    }
+    std::vector<const char*> set_;
+};
+
 }  // namespace
 
 WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
@@ -71,6 +101,20 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     content_.loadDirectory(options_.contentDir.empty() ? defaultContentDir() : options_.contentDir);
     content_.validate();
     stores_ = makeStores(options_.dataDir);
+    // The sound device is looked for once the first frame is on screen.
+    sound_ = std::make_unique<MixerSound>(defaultSoundDir(), MixerSound::Reporter{}, false);
+    ads_ = std::make_unique<SimulatedAdService>(scheduler_);
+    game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
+    game_->start();
+
+    // The window shows the whole stage at one pixel per unit unless told otherwise.
+    int w = options_.width > 0 ? options_.width : static_cast<int>(game_->scene.width);
+    int h = options_.height > 0 ? options_.height : static_cast<int>(game_->scene.height);
+    // The first screen's pictures are drawn while the window is being opened.
+    std::string font = findFont();
+    painter_ = std::make_unique<Painter>(nullptr, font);
+    painter_->setArtDirectory(game_->scene.content().artDirectory());
+    prefetch(w, h);
 
     // The game itself decides when the screen saver is held off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -79,29 +123,28 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
     bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     // With no desktop to talk to, only the console's own display is worth a try.
     if (!driverChosen && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot open a window (no display: ") + SDL_GetError() + ")");
-    // SDL falls back to drawing nowhere; a player would see nothing. Tests ask for it by name.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        SDL_Quit();
-        throw std::runtime_error("cannot open a window (no display found)");
-    }
-    sound_ = std::make_unique<MixerSound>();
-    ads_ = std::make_unique<SimulatedAdService>(scheduler_);
-    game_ = std::make_unique<Game>(content_, Services{*sound_, *stores_, network_, urls_, host_, *ads_}, scheduler_);
-
-    // The window shows the whole stage at one pixel per unit unless told otherwise.
-    int w = options_.width > 0 ? options_.width : static_cast<int>(game_->scene.width);
-    int h = options_.height > 0 ? options_.height : static_cast<int>(game_->scene.height);
-    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // What is built so far is taken down again when the window cannot be had.
     auto fail = [this](const char* what) {
         std::string why = SDL_GetError();
         release();
         return std::runtime_error(std::string(what) + " (" + why + ")");
     };
+    {
+        QuickVideoStart quick;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::string why = SDL_GetError();
+            release();
+            throw std::runtime_error("cannot open a window (no display: " + why + ")");
+        }
+    }
+    // SDL falls back to drawing nowhere; a player would see nothing. Tests ask for it by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        release();
+        throw std::runtime_error("cannot open a window (no display found)");
+    }
+    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw fail("cannot open a window");
     RendererFacts facts = machineFacts(driver, options_.renderer);
     if (!facts.wanted.empty() && facts.wanted != "auto" && facts.wanted != "hardware" && facts.wanted != "software")
@@ -127,12 +170,9 @@ WindowSession::WindowSession(WindowOptions options, std::ostream& trace)
         trace_ << "window " << driver << " " << (info.name ? info.name : "?") << " (" << rendererChoice_.why << ")"
                << std::endl;
     }
-    std::string font = findFont();
     if (font.empty())
         std::cerr << "keyhole: no font found (install fonts-dejavu-core or set KEYHOLE_FONT); text is not drawn\n";
-    painter_ = std::make_unique<Painter>(renderer_, font);
-    painter_->setArtDirectory(game_->scene.content().artDirectory());
-    game_->start();
+    painter_->setRenderer(renderer_);
 }
 
 WindowSession::~WindowSession() { release(); }
@@ -217,12 +257,20 @@ bool WindowSession::step(std::int64_t elapsedMs) {
         return false;
     }
     present();
+    if (presented_ > 0) sound_->open();
     if ((options_.maxFrames > 0 && presented_ >= options_.maxFrames) ||
         (options_.quitAfterMs > 0 && scheduler_.now() >= options_.quitAfterMs)) {
         finish();
         return false;
     }
     return true;
+}
+
+void WindowSession::prefetch(int outputWidth, int outputHeight) {
+    int frame = game_->scene.started() ? game_->scene.root().currentFrame() : 0;
+    if (frame == prefetchedFrame_ && outputWidth == prefetchedW_ && outputHeight == prefetchedH_) return;
+    painter_->prefetch(game_->scene, outputWidth, outputHeight);
+    prefetchedFrame_ = frame, prefetchedW_ = outputWidth, prefetchedH_ = outputHeight;
 }
 
 namespace {
@@ -246,11 +294,7 @@ void WindowSession::present() {
     // asked for whenever the screen or the window size changes.
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    int frame = game_->scene.started() ? game_->scene.root().currentFrame() : 0;
-    if (frame != prefetchedFrame_ || ow != prefetchedW_ || oh != prefetchedH_) {
-        painter_->prefetch(game_->scene, ow, oh);
-        prefetchedFrame_ = frame, prefetchedW_ = ow, prefetchedH_ = oh;
-    }
+    prefetch(ow, oh);
     auto items = displayList(game_->scene, {outlines_, ads_.get()});
     std::uint64_t fp = fingerprint(items);
     if (!exposed_ && fp == shown_) return;  // nothing moved: nothing to draw
@@ -467,6 +511,7 @@ nlohmann::json WindowSession::dump() {
     j["active"] = active_;
     j["screen_on"] = host_.screenOn();
     j["presented"] = presented_;
+    sound_->open();  // asked before the first frame, it is looked for now
     j["sound"] = sound_->silent() ? "silent" : "on";
     j["MyVar"] = recordToJson(game_->record);
     nlohmann::json fields;

@@ -114,6 +114,7 @@ private:
     void finish();
     void present();
     void openRenderer(const std::string& driver);
+    void prefetch(int outputWidth, int outputHeight);  // when the screen or the output size changed
     void release();
     void runScript();
     void play(const script::Command& command);  // throws ScriptError

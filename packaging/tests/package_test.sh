@@ -25,7 +25,7 @@ version=$(sed -n 's/^project(keyhole VERSION \([0-9.]*\).*/\1/p' "$source/CMakeL
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 needed=(libc6 libsqlite3-0 fonts-dejavu-core)
-[ "$kind" = desktop ] && needed+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0)
+[ "$kind" = desktop ] && needed+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0)
 for p in "${needed[@]}"; do
   grep -qE "(^|, )$p( \(|,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
