@@ -8,13 +8,18 @@
 // The first frame that takes input is the page's keyhole.firstFrame: the game
 // has started, its first display list is drawn with its pictures, and the
 // page listens for taps. Where the time went is shown from the page's marks.
+// Each run is a browser with a new profile of its own on disk, as a phone's
+// browser keeps one (an incognito-like context keeps no compiled code
+// between pages): its first visit is a true first visit, its repeat visits
+// find what that profile kept. The repeat shown is the second start; the
+// third is shown as well, as later starts may find more kept.
 import { readFileSync, statSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { serve } from "../frontends/web/serve.mjs";
 import { siteManifest } from "../frontends/web/pack_site.mjs";
-import { launchChromium } from "../tests/web/chromium.mjs";
+import { launchChromiumProfile } from "../tests/web/chromium.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const arg = (name, fallback) => {
@@ -55,8 +60,7 @@ server.on("request", (req, res) => {
   };
 });
 
-const browser = await launchChromium();
-const samples = { first: [], repeat: [], firstBytes: [], repeatBytes: [] };
+const samples = { first: [], repeat: [], later: [], firstBytes: [], repeatBytes: [] };
 // Where each visit's time went, from the page's marks (a site built before
 // the page set them has none): [name, from mark, to mark].
 const PHASES = [
@@ -66,7 +70,7 @@ const PHASES = [
   ["first screen's pictures", "keyhole:started", "keyhole:pictures"],
   ["first frame drawn", "keyhole:pictures", "keyhole:frame"],
 ];
-const phases = { first: PHASES.map(() => []), repeat: PHASES.map(() => []) };
+const phases = { first: PHASES.map(() => []), repeat: PHASES.map(() => []), later: PHASES.map(() => []) };
 
 async function visit(context, kind) {
   const page = await context.newPage();
@@ -83,7 +87,8 @@ async function visit(context, kind) {
 }
 
 for (let i = 0; i < runs; ++i) {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const profile = await launchChromiumProfile({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const context = profile.context;
   sent = 0;
   const first = await visit(context, "first");
   // The visit's downloads are over once the worker has kept the whole site.
@@ -103,9 +108,12 @@ for (let i = 0; i < runs; ++i) {
   await repeat.page.waitForTimeout(500);  // the worker's look for a new version
   samples.repeat.push(repeat.ms);
   samples.repeatBytes.push(sent);
-  await context.close();
+  await repeat.page.close();
+  const later = await visit(context, "later");
+  samples.later.push(later.ms);
+  await later.page.close();
+  await profile.close();
 }
-await browser.close();
 server.close();
 
 const stats = (xs) => {
@@ -119,7 +127,7 @@ const row = (name, xs, unit) => {
   return `${name.padEnd(44)} min ${f(min).padStart(9)}   median ${f(median).padStart(9)}   max ${f(max).padStart(9)}`;
 };
 const met = (ok) => (ok ? "met" : "NOT met");
-console.log(`site ${site}, ${runs} runs, headless chromium at 844 x 390 x 3, touch`);
+console.log(`site ${site}, ${runs} runs, headless chromium at 844 x 390 x 3, touch, a new profile on disk per run (as a phone's browser keeps one)`);
 console.log(`the game as kept offline: ${kept.length} files, ${kb(rawBytes)}, ${kb(keptBytes)} as served ` +
             `(+ the service worker ${kb(worker)}) — goal ${kb(GOALS.bytes)}: ${met(keptBytes + worker <= GOALS.bytes)}`);
 console.log(row("bytes served, first visit", samples.firstBytes, "bytes"));
@@ -128,8 +136,9 @@ console.log(row("first interactive frame, first", samples.first, "ms") +
             `   goal ${GOALS.first} ms (median): ${met(stats(samples.first).median <= GOALS.first)}`);
 console.log(row("first interactive frame, repeat", samples.repeat, "ms") +
             `   goal ${GOALS.repeat} ms (median): ${met(stats(samples.repeat).median <= GOALS.repeat)}`);
-for (const kind of ["first", "repeat"]) {
+console.log(row("first interactive frame, third start", samples.later, "ms"));
+for (const kind of ["first", "repeat", "later"]) {
   PHASES.forEach(([name], i) => {
-    if (phases[kind][i].length) console.log(row(`  ${kind === "first" ? "first" : "repeat"}: ${name}`, phases[kind][i], "ms"));
+    if (phases[kind][i].length) console.log(row(`  ${kind === "later" ? "third" : kind}: ${name}`, phases[kind][i], "ms"));
   });
 }
