@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libstb-dev fonts-dejavu-core xvfb xauth xdotool python3
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libstb-dev fonts-dejavu-core xvfb xauth xdotool python3
           emscripten chromium clang libclang-rt-dev
           desktop-file-utils appstream dpkg-dev file)
 missing=()

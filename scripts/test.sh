@@ -11,7 +11,8 @@ cmake --build build/ci -j"$jobs"
 ctest --test-dir build/ci --output-on-failure -j"$jobs"
 if [ "${KEYHOLE_SKIP_ASAN:-0}" != 1 ]; then
   scripts/configure_asan.sh
-  cmake --build build/asan -j"$jobs"
+  # What the tests and the fuzz step run; the tools (contact sheets, icons...) are built and tried above.
+  cmake --build build/asan -j"$jobs" --target keyhole_tests keyhole_fuzz_save keyhole_fuzz_script
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   # Every test, in a few processes of their own (shards): one process per test
   # would spend most of the run loading the content under the sanitizers.
