@@ -184,10 +184,7 @@ TEST(PlannerNoSoftlock, EveryRowOfTheWalkthroughAndSeededRandomPlayHaveAWayOut) 
 
 // The plan for a new game is no longer, in player actions, than the
 // walkthrough's route.
-// Not met yet: the plan takes more player actions than the walkthrough (its
-// choice of the next wall is a tour over what can be done now, not a search
-// over whole orders). Run with --gtest_also_run_disabled_tests to see it.
-TEST(PlannerNoSoftlock, DISABLED_TheNewGamesPlanIsNoLongerThanTheWalkthrough) {
+TEST(PlannerNoSoftlock, TheNewGamesPlanIsNoLongerThanTheWalkthrough) {
     std::ifstream in(std::string(KEYHOLE_TEST_DATA) + "/walkthrough.keyhole");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);

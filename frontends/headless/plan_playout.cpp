@@ -208,10 +208,12 @@ private:
             while (shared < open.size() && shared < c.openings.size() && open[shared].view == c.openings[shared].view &&
                    open[shared].hotspot == c.openings[shared].hotspot)
                 ++shared;
-        // One level closes per back button, the innermost first.
+        // The wall's back button closes every close-up at once; to keep the
+        // outer ones open, one level closes per back button, the innermost first.
+        const std::string wallBack = planner::LevelMap::holderOf(kWallView) + "/Down_btn";
         for (int guard = 0; open.size() > shared && guard < 4; ++guard) {
             const std::string inner = planner::LevelMap::holderOf(open.back().view) + "/Down_btn";
-            line("click " + (shown(inner) ? inner : planner::LevelMap::holderOf(kWallView) + "/Down_btn"));
+            line("click " + (shared > 0 && shown(inner) ? inner : wallBack));
             open = currentOpen();
         }
         for (const planner::Move& m : c.route) line((m.press ? "press " : "click ") + m.target);

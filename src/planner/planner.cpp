@@ -114,8 +114,16 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
     std::optional<Choice> best;
     std::vector<Choice> elsewhere;
     std::map<std::string, std::optional<std::vector<Move>>> routes;
-    for (const Step& s : steps_.steps) {
-        if (!available(s, rec, open)) continue;
+    // An item placed where other items still to be found go as well waits
+    // for them: the place is then opened once, not once for each. Only when
+    // nothing else can be done is it placed early.
+    std::vector<const Step*> ready, waiting;
+    for (const Step& s : steps_.steps)
+        if (available(s, rec, open)) (waitsForOthers(s, rec) ? waiting : ready).push_back(&s);
+    for (const std::vector<const Step*>* candidates : {&ready, &waiting})
+    for (const Step* sp : *candidates) {
+        if (best && candidates == &waiting) break;
+        const Step& s = *sp;
         Choice c{&s, {}, {}, static_cast<int>(s.acts.size())};
         if (!s.spot->pageItem) {
             c.openings = *wayIn(*s.spot, rec, open);
@@ -129,10 +137,14 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
                 while (shared < open.size() && shared < c.openings.size() && open[shared].view == c.openings[shared].view &&
                        open[shared].hotspot == c.openings[shared].hotspot)
                     ++shared;
-            const int closing = static_cast<int>(open.size() - shared);
+            // The wall's back button closes them all in one tap.
+            const int closing = shared == 0 ? (open.empty() ? 0 : 1) : static_cast<int>(open.size() - shared);
             c.cost += static_cast<int>(r->size()) + closing + static_cast<int>(c.openings.size() - shared);
         }
-        if (!best || c.cost < best->cost) best = c;
+        // Everything that can be done on this wall (or on a page) comes
+        // before any other wall: leaving and coming back costs the way twice.
+        const bool here = c.route.empty(), bestHere = best && best->route.empty();
+        if (!best || (here && !bestHere) || (here == bestHere && c.cost < best->cost)) best = c;
         if (!c.route.empty()) elsewhere.push_back(c);
     }
     if (!best || best->route.empty()) return best;
@@ -174,6 +186,16 @@ std::optional<Choice> Planner::next(const GameRecord& rec, const std::string& wa
     for (const Choice& c : elsewhere)
         if (c.step->spot->wall == walls[static_cast<std::size_t>(first)] && (!there || c.cost < there->cost)) there = c;
     return there ? there : best;
+}
+
+bool Planner::waitsForOthers(const Step& s, const GameRecord& rec) const {
+    if (!s.gives.empty() || std::none_of(s.needs.begin(), s.needs.end(), [](const Need& n) { return n.item > 0; })) return false;
+    for (const Step& other : steps_.steps) {
+        if (&other == &s || other.spot != s.spot || (other.done && other.done(rec))) continue;
+        for (const Need& n : other.needs)
+            if (n.item > 0 && !holds(rec, n.item)) return true;
+    }
+    return false;
 }
 
 std::string Planner::why(const Step& s, const GameRecord& rec, std::vector<bool>& seen, int depth) const {

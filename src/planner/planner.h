@@ -60,6 +60,9 @@ public:
 
 private:
     bool inPlay(const Spot& spot, const GameRecord& rec) const;
+    // Whether the step only places an item where other items, not held yet,
+    // are still to be placed (a frame of tiles, a board of sockets).
+    bool waitsForOthers(const Step& s, const GameRecord& rec) const;
     std::string why(const Step& s, const GameRecord& rec, std::vector<bool>& seen, int depth) const;
 
     // The walls the arrows lead to from a wall, that wall first.
