@@ -117,6 +117,21 @@ void BM_CommitSave(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitSave)->Unit(benchmark::kMicrosecond);
 
+// One save with its commit, then one write+fsync of the yardstick file beside
+// it: the iteration's time is the save's; both add to the totals.
+void saveThenFlush(benchmark::State& state, kh::KeyValueStore& s, int yardstick, std::int64_t moves, double& saveNs,
+                   double& flushNs) {
+    const auto t0 = Clock::now();
+    s.set("moves", moves);
+    if (!s.commit()) state.SkipWithError("commit failed");
+    const double save = nanosSince(t0);
+    const auto t1 = Clock::now();
+    if (!kh::bench::writeAndFlush(yardstick)) state.SkipWithError("yardstick failed");
+    flushNs += nanosSince(t1);
+    saveNs += save;
+    state.SetIterationTime(save / 1e9);
+}
+
 void BM_SaveVersusFlush(benchmark::State& state, bool rollback) {
     fs::path dir = freshDir(rollback ? "versus-rollback" : "versus-wal");
     {
@@ -130,17 +145,7 @@ void BM_SaveVersusFlush(benchmark::State& state, bool rollback) {
             state.SkipWithError("cannot set up the store and the yardstick");
         std::int64_t moves = 0;
         double saveNs = 0, flushNs = 0;
-        for (auto _ : state) {
-            const auto t0 = Clock::now();
-            s.set("moves", ++moves);
-            if (!s.commit()) state.SkipWithError("commit failed");
-            const double save = nanosSince(t0);
-            const auto t1 = Clock::now();
-            if (!kh::bench::writeAndFlush(yardstick)) state.SkipWithError("yardstick failed");
-            flushNs += nanosSince(t1);
-            saveNs += save;
-            state.SetIterationTime(save / 1e9);
-        }
+        for (auto _ : state) saveThenFlush(state, s, yardstick, ++moves, saveNs, flushNs);
         kh::bench::reportAgainstYardstick(state, saveNs, flushNs);
         ::close(yardstick);
     }
@@ -162,15 +167,7 @@ void BM_FirstSaveOfASession(benchmark::State& state) {
     for (auto _ : state) {
         SqliteStoreProvider provider(dir.string());  // a start of the game, not timed
         KeyValueStore& s = provider.open("hallkey4445");
-        const auto t0 = Clock::now();
-        s.set("moves", ++moves);
-        if (!s.commit()) state.SkipWithError("commit failed");
-        const double save = nanosSince(t0);
-        const auto t1 = Clock::now();
-        if (!kh::bench::writeAndFlush(yardstick)) state.SkipWithError("yardstick failed");
-        flushNs += nanosSince(t1);
-        saveNs += save;
-        state.SetIterationTime(save / 1e9);
+        saveThenFlush(state, s, yardstick, ++moves, saveNs, flushNs);
     }
     kh::bench::reportAgainstYardstick(state, saveNs, flushNs);
     ::close(yardstick);

@@ -32,11 +32,16 @@ void copyMemoryStores(MemoryStoreProvider& from, const std::string& dir) {
 
 }  // namespace
 
+// The content the plan's games play on, loaded once for all of them.
+static void loadContent(ContentLibrary& content, const SessionOptions& options) {
+    content.loadDirectory(options.contentDir.empty() ? defaultContentDir() : options.contentDir);
+    content.validate();
+}
+
 void printPlanInProgress(HeadlessSession& session, const SessionOptions& options, std::ostream& out) {
     session.game().saveSlot.save();
     ContentLibrary content;
-    content.loadDirectory(options.contentDir.empty() ? defaultContentDir() : options.contentDir);
-    content.validate();
+    loadContent(content, options);
     const planner::Planner planner(content);
     SessionOptions shared = options;
     shared.content = &content;
@@ -58,8 +63,7 @@ void printPlanInProgress(HeadlessSession& session, const SessionOptions& options
 
 int runPlanCommand(const SessionOptions& options, std::ostream& out, std::ostream& err) {
     ContentLibrary content;
-    content.loadDirectory(options.contentDir.empty() ? defaultContentDir() : options.contentDir);
-    content.validate();
+    loadContent(content, options);
     const planner::Planner planner(content);
     SessionOptions shared = options;
     shared.content = &content;
