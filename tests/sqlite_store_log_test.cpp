@@ -204,6 +204,42 @@ TEST(StoreLog, TwoGamesOnOneStoreKeepTheLaterSaveWhole) {
     EXPECT_EQ(generationOnDisk(d.dir), 10);
 }
 
+// A save writes only what changed since the last one; when another game
+// saved into the same file in between, it writes its whole game, never a mix.
+TEST(StoreLog, ASaveWritesWhatChangedAndNeverMixesTwoGames) {
+    StoreDir d;
+    std::ostringstream sink;
+    auto whose = [&]() {  // the game on the file: "a", "b", or "mix"
+        SqliteStoreProvider again(d.dir, sink);
+        KeyValueStore& s = again.open("hallkey4445");
+        std::string found;
+        for (const char* key : {"owner", "x", "y"}) {
+            auto v = s.get(key);
+            std::string first = v ? std::get<std::string>(*v).substr(0, 1) : "?";
+            if (found.empty()) found = first;
+            else if (found != first) return std::string("mix");
+        }
+        return found;
+    };
+    SqliteStoreProvider first(d.dir, sink), second(d.dir, sink);
+    KeyValueStore& a = first.open("hallkey4445");
+    KeyValueStore& b = second.open("hallkey4445");
+    for (const char* key : {"owner", "x", "y"}) a.set(key, std::string("a1"));
+    ASSERT_TRUE(a.commit());
+    for (const char* key : {"owner", "x", "y"}) b.set(key, std::string("b1"));
+    ASSERT_TRUE(b.commit());
+    EXPECT_EQ(whose(), "b");
+    a.set("x", std::string("a2"));  // game a changes one entry; b's game is on the file
+    ASSERT_TRUE(a.commit());
+    EXPECT_EQ(whose(), "a");
+    a.set("y", std::string("a3"));  // no one else saved since: only y is written
+    a.set("owner", std::string("a1"));  // the same value again: nothing to write for it
+    ASSERT_TRUE(a.commit());
+    EXPECT_EQ(whose(), "a");
+    EXPECT_TRUE(a.commit()) << "a commit with nothing changed";
+    EXPECT_EQ(sink.str(), "");
+}
+
 // A link in the place of the log, its index or the old journal is not
 // followed: the store and all beside it go aside together, the link kept as
 // it was, and a new store is made.

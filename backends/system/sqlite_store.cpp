@@ -478,7 +478,12 @@ std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
     return it->second;
 }
 
-void SqliteStore::set(const std::string& key, StoreValue value) { memory_[key] = std::move(value); }
+void SqliteStore::set(const std::string& key, StoreValue value) {
+    auto it = memory_.find(key);
+    if (it != memory_.end() && it->second == value) return;
+    memory_[key] = std::move(value);
+    unsaved_.insert(key);
+}
 
 namespace {
 
@@ -510,29 +515,56 @@ bool writeEntry(sqlite3_stmt* st, const std::string& key, const StoreValue& valu
 
 }  // namespace
 
+namespace {
+
+// PRAGMA data_version: changes when another connection commits to the file; -1 if unreadable.
+std::int64_t fileVersion(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    std::int64_t v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+}  // namespace
+
 bool SqliteStore::commit() {
     if (!db_) return false;
+    if (unsaved_.empty() && !rewriteAll_) return true;  // the file holds what memory does
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = false;
     try {
-        ok = exec(db_, "DELETE FROM entries");
+        const std::int64_t version = fileVersion(db_);
+        if (version < 0 || version != fileVersion_) rewriteAll_ = true;
+        ok = !rewriteAll_ || exec(db_, "DELETE FROM entries");
         if (ok && !insert_)
-            ok = sqlite3_prepare_v2(db_, "INSERT INTO entries(key, type, value) VALUES(?, ?, ?)", -1, &insert_,
-                                    nullptr) == SQLITE_OK;
-        for (auto it = memory_.begin(); ok && it != memory_.end(); ++it) ok = writeEntry(insert_, it->first, it->second);
+            ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?, ?, ?)", -1,
+                                    &insert_, nullptr) == SQLITE_OK;
+        if (rewriteAll_) {
+            for (auto it = memory_.begin(); ok && it != memory_.end(); ++it)
+                ok = writeEntry(insert_, it->first, it->second);
+        } else {
+            for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+                ok = writeEntry(insert_, *it, memory_.at(*it));
+        }
         if (ok) ok = exec(db_, "COMMIT");
     } catch (const std::exception&) {
         ok = false;
     }
     if (!ok && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    if (ok) unsaved_.clear(), rewriteAll_ = false, fileVersion_ = fileVersion(db_);
     return ok;
 }
 
 void SqliteStore::clear() {
     memory_.clear();
+    unsaved_.clear();
     if (!db_) return;
-    // A single statement outside BEGIN is its own transaction.
-    if (!exec(db_, "DELETE FROM entries"))
+    // A single statement outside BEGIN is its own transaction; if it fails,
+    // the next commit writes the whole store again.
+    rewriteAll_ = !exec(db_, "DELETE FROM entries");
+    if (rewriteAll_)
         *report_ << "keyhole: save store " << path_ << " could not be cleared on disk (" << sqlite3_errmsg(db_)
                  << ")\n"
                  << std::flush;
@@ -577,6 +609,7 @@ std::unique_ptr<SqliteStore> SqliteStoreProvider::load(const std::string& name) 
     // the log as well and the file is set up with one transaction less.
     if (c.ok() && blank) enterWalMode(store->db_);
     if (c.ok()) c = blank ? createSchema(store->db_) : checkAndLoad(store->db_, store->memory_);
+    if (c.ok()) store->fileVersion_ = fileVersion(store->db_);
     if (c.ok()) {
         if (enterWalMode(store->db_)) {
             if (logLeft) foldLeftLog(store->db_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -63,6 +64,14 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     std::map<std::string, StoreValue> memory_;
+    // Keys set to a new value since the last commit that reached the file: a
+    // commit writes only these (a save changes a few of the game's entries).
+    std::set<std::string> unsaved_;
+    bool rewriteAll_ = false;  // the file may hold what memory does not (a clear that failed)
+    // The file's change count as this connection last left it: another game
+    // saving into the same file changes it, and then a commit writes the
+    // whole store, so the file never holds a mix of two games.
+    std::int64_t fileVersion_ = -1;
 };
 
 class SqliteStoreProvider : public StoreProvider {
