@@ -65,6 +65,9 @@ void BM_SaveFunWithCommit(benchmark::State& state) {
     if (yardstick < 0) state.SkipWithError("cannot make the yardstick file");
     double saveNs = 0, flushNs = 0;
     for (auto _ : state) {
+        // A second of play between saves, not timed: the clock and the score
+        // change, as they do before every save a player makes.
+        game.session->game().advance(1000);
         const auto t0 = Clock::now();
         game.saveSlot().save();
         const auto t1 = Clock::now();
