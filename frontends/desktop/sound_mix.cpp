@@ -25,7 +25,7 @@ Uint32 le32(const Uint8* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast
 Uint16 le16(const Uint8* b) { return static_cast<Uint16>(b[0] | b[1] << 8); }
 
 // Finds the PCM samples of a WAV file: their format and where they are.
-bool readWavHeader(SDL_RWops* f, SDL_AudioSpec& spec, Sint64& start, Sint64& bytes, std::string& why) {
+bool readWavHeader(SDL_RWops* f, SDL_AudioSpec& format, Sint64& start, Sint64& bytes, std::string& why) {
     Uint8 riff[12];
     if (SDL_RWread(f, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
         why = "not a WAV file";
@@ -44,9 +44,9 @@ bool readWavHeader(SDL_RWops* f, SDL_AudioSpec& spec, Sint64& start, Sint64& byt
                 why = "not 8- or 16-bit PCM";
                 return false;
             }
-            spec.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-            spec.channels = static_cast<Uint8>(le16(fmt + 2));
-            spec.freq = static_cast<int>(le32(fmt + 4));
+            format.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+            format.channels = static_cast<Uint8>(le16(fmt + 2));
+            format.freq = static_cast<int>(le32(fmt + 4));
             haveFormat = true;
         } else if (std::memcmp(head, "data", 4) == 0 && haveFormat) {
             start = SDL_RWtell(f);
