@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/cbor_reader.h"
+
 namespace kh {
 namespace {
 
@@ -284,11 +286,18 @@ ChildDef readChild(Reader& r) {
     return d;
 }
 
+struct BadRules {
+    std::string what;
+};
+
 std::shared_ptr<const nlohmann::json> readJson(Reader& r) {
     if (!r.u8()) return nullptr;
     const std::size_t n = r.count();
     const auto* p = reinterpret_cast<const std::uint8_t*>(r.take(n));
-    return std::make_shared<const nlohmann::json>(nlohmann::json::from_cbor(p, p + n));
+    auto value = std::make_shared<nlohmann::json>();
+    std::string problem = readCbor(p, n, *value);
+    if (!problem.empty()) throw BadRules{std::move(problem)};
+    return value;
 }
 
 SourceFingerprint readFingerprint(Reader& r) {
@@ -440,8 +449,8 @@ std::string CompiledContent::read(const std::string& bytes, const std::string& d
         if (!r.atEnd()) return "damaged (body longer than its content)";
     } catch (const Truncated&) {
         return "damaged (body cut short)";
-    } catch (const nlohmann::json::exception& e) {
-        return std::string("damaged (rules: ") + e.what() + ")";
+    } catch (const BadRules& e) {
+        return "damaged (rules: " + e.what + ")";
     }
     return "";
 }
