@@ -5,11 +5,11 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,13 +25,15 @@
 #include "shell/game.h"
 #include "sounds/synth.h"
 #include "web/browser_services.h"
+#include "web/packed_content.h"
 
 namespace {
 
 using namespace kh;
 
-// The content is packed into the module's file system at build time, compiled
-// (platform/compiled_content.h): it was checked when it was made.
+// The content is packed into the module at build time, compiled
+// (web/packed_content.h): it was checked when it was made. Errors name it as
+// the file it was made from, in the folder it stands for.
 constexpr const char* kPackedContent = "/content";
 
 struct WebGame {
@@ -73,7 +75,9 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
     if (g) return 0;
     auto fresh = std::make_unique<WebGame>();
     try {
-        fresh->content.loadCompiledFile(std::string(kPackedContent) + "/" + kCompiledContentName, kPackedContent);
+        fresh->content.loadCompiledBytes(
+            std::string_view(reinterpret_cast<const char*>(web::kPackedContentBytes), web::kPackedContentSize),
+            std::string(kPackedContent) + "/" + kCompiledContentName, kPackedContent);
     } catch (const ContentError& e) {
         std::cerr << "keyhole: " << e.what() << std::endl;
         return 3;

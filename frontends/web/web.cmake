@@ -63,13 +63,21 @@ add_custom_command(OUTPUT ${KEYHOLE_COMPILED_CONTENT}
                    DEPENDS keyhole_make_content ${KEYHOLE_CONTENT_FILES} ${KEYHOLE_ART_FILES}
                    COMMENT "Checking and compiling the content")
 add_custom_target(keyhole_content DEPENDS ${KEYHOLE_COMPILED_CONTENT})
+# The module holds the compiled file as constant bytes, read in place: no
+# file system in the module, none to fill at its start.
+set(KEYHOLE_PACKED_CONTENT ${CMAKE_BINARY_DIR}/packed_content.cpp)
+add_custom_command(OUTPUT ${KEYHOLE_PACKED_CONTENT}
+                   COMMAND ${KEYHOLE_NODE} ${CMAKE_SOURCE_DIR}/frontends/web/pack_content.mjs ${KEYHOLE_COMPILED_CONTENT}
+                           ${KEYHOLE_PACKED_CONTENT}
+                   DEPENDS ${KEYHOLE_COMPILED_CONTENT} ${CMAKE_SOURCE_DIR}/frontends/web/pack_content.mjs
+                   COMMENT "Packing the compiled content into the module")
 
 add_executable(keyhole_web ${KEYHOLE_WEB_SOURCES} ${KEYHOLE_DISPLAY_SOURCES} frontends/sounds/synth.cpp
-                           frontends/headless/game_view.cpp)
+                           frontends/headless/game_view.cpp ${KEYHOLE_PACKED_CONTENT})
 target_include_directories(keyhole_web PRIVATE frontends)
 target_link_libraries(keyhole_web PRIVATE keyhole_core)
 set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_DIRECTORY ${KEYHOLE_SITE}
-                                             LINK_DEPENDS "${KEYHOLE_COMPILED_CONTENT};${KEYHOLE_ART_STAMP}")
+                                             LINK_DEPENDS "${KEYHOLE_ART_STAMP}")
 add_dependencies(keyhole_web keyhole_art keyhole_content)
 target_link_options(keyhole_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
@@ -77,7 +85,8 @@ target_link_options(keyhole_web PRIVATE
   -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32
-  "SHELL:--embed-file ${KEYHOLE_COMPILED_CONTENT}@/content/content.khc")
+  # Nothing reads files: the content is in the module, saves go to the page's storage.
+  -sFILESYSTEM=0)
 
 # The hint page, served beside the game's and opened in a new tab by its
 # relative address: written from the content's hints by the desktop build's

@@ -368,7 +368,7 @@ std::string CompiledContent::write(const ContentLibrary& lib, const std::string&
     return std::move(out.bytes());
 }
 
-std::string CompiledContent::read(const std::string& bytes, const std::string& dir, ContentLibrary& lib,
+std::string CompiledContent::read(std::string_view bytes, const std::string& dir, ContentLibrary& lib,
                                   SourceFingerprint& sources) {
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return "not a compiled content file (no KHCONTNT at its start)";

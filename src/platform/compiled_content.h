@@ -11,6 +11,7 @@
 // to the content folder, so they read as a JSON load of that folder would.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/content.h"
 #include "platform/content_sources.h"
@@ -26,7 +27,7 @@ struct CompiledContent {
     // this game reads 1"); "" when they are whole. On success, sources is
     // the fingerprint and the body is read into lib (which must be empty),
     // with sources of classes and rules made relative to DIR again.
-    static std::string read(const std::string& bytes, const std::string& dir, ContentLibrary& lib,
+    static std::string read(std::string_view bytes, const std::string& dir, ContentLibrary& lib,
                             SourceFingerprint& sources);
     // The bytes of the compiled file for a library loaded from DIR.
     static std::string write(const ContentLibrary& lib, const std::string& dir, const SourceFingerprint& sources);

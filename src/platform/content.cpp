@@ -541,8 +541,8 @@ std::vector<std::string> compiledContentCandidates(const std::string& dir) {
 
 // The compiled bytes into this (empty) library, with the sources they were
 // made from compared to DIR's files when asked; what is wrong, or "".
-static std::string loadCompiledBytes(ContentLibrary& lib, const std::string& bytes, const std::string& dir,
-                                     bool compareSources) {
+static std::string readCompiledInto(ContentLibrary& lib, std::string_view bytes, const std::string& dir,
+                                    bool compareSources) {
     ContentLibrary fresh;
     SourceFingerprint made;
     std::string problem = CompiledContent::read(bytes, dir, fresh, made);
@@ -565,7 +565,7 @@ void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices
             std::string bytes;
             bool readable = false;
             if (!readWhole(file, bytes, readable)) continue;
-            std::string problem = readable ? loadCompiledBytes(*this, bytes, dir, true) : "cannot be read";
+            std::string problem = readable ? readCompiledInto(*this, bytes, dir, true) : "cannot be read";
             if (problem.empty()) {
                 fromCompiled_ = checkedAtBuild_ = true;
                 return;
@@ -584,9 +584,13 @@ void ContentLibrary::loadCompiledFile(const std::string& file, const std::string
     bool readable = false;
     if (!readWhole(file, bytes, readable)) throw ContentError(file + ": compiled content missing");
     if (!readable) throw ContentError(file + ": cannot read");
+    loadCompiledBytes(bytes, file, dir);
+}
+
+void ContentLibrary::loadCompiledBytes(std::string_view bytes, const std::string& file, const std::string& dir) {
     if (!classes_.empty() || !hints_.empty() || !rules_.empty())
         throw ContentError(file + ": compiled content loads only into an empty library");
-    std::string problem = loadCompiledBytes(*this, bytes, dir, false);
+    std::string problem = readCompiledInto(*this, bytes, dir, false);
     if (!problem.empty()) throw ContentError(file + ": " + problem);
     fromCompiled_ = checkedAtBuild_ = true;
 }

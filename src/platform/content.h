@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -123,6 +124,9 @@ public:
     // browser's, which ships no JSON); DIR is the folder it stands for.
     // Throws ContentError naming the file and what is wrong with it.
     void loadCompiledFile(const std::string& file, const std::string& dir);
+    // The same for the bytes of such a file held in memory (the browser's,
+    // built into its module); FILE names them in errors.
+    void loadCompiledBytes(std::string_view bytes, const std::string& file, const std::string& dir);
     // True when the content came from a compiled file (checked when it was made).
     bool fromCompiled() const { return fromCompiled_; }
     // Loads one document (an object with "classes": [...], "extend": [...]
