@@ -81,6 +81,8 @@ set_target_properties(keyhole_web PROPERTIES OUTPUT_NAME keyhole RUNTIME_OUTPUT_
 add_dependencies(keyhole_web keyhole_art keyhole_content)
 target_link_options(keyhole_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createKeyhole -sALLOW_MEMORY_GROWTH=1
+  # The page, and node for the tests and the first screen: no worker or shell glue.
+  -sENVIRONMENT=web,node
   # Under node (tests) the module leaves the process's error handling alone.
   -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_malloc,_free

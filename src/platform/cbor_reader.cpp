@@ -38,7 +38,8 @@ public:
             }
             case 4: {
                 const std::size_t n = length(minor, at);
-                out = nlohmann::json::array();
+                out = nlohmann::json(nlohmann::json::value_t::array);
+                // Made from its kind: json::array() would bring in the initializer-list machinery.
                 auto& items = *out.get_ptr<nlohmann::json::array_t*>();
                 items.resize(n);
                 for (nlohmann::json& item : items) value(item, depth + 1);
@@ -46,7 +47,7 @@ public:
             }
             case 5: {
                 const std::size_t n = length(minor, at);
-                out = nlohmann::json::object();
+                out = nlohmann::json(nlohmann::json::value_t::object);
                 auto& members = *out.get_ptr<nlohmann::json::object_t*>();
                 for (std::size_t i = 0; i < n; ++i) {
                     const std::size_t keyAt = offset();
