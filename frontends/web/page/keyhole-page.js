@@ -410,6 +410,8 @@
     // Whether the game holds, and what the first tap asked of the browser.
     held: () => holding,
     phone: () => ({ ...phone }),
+    // The copies of pictures drawn from an earlier visit's ("file wxh").
+    keptPictures: () => painter.keptCopies(),
     // The smallest words of the frame drawn last, in CSS pixels high (Infinity when none).
     smallestText: () => painter.smallestText() / (canvas.height / Math.max(canvas.getBoundingClientRect().height, 1)),
   };

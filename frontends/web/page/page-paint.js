@@ -348,6 +348,7 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
 
   return {
     draw, preload, loaded, keep, rasterised, fits,
+    keptCopies: () => [...earlier],
     setSmallestText: (px) => { floor = px; },
     smallestText: () => smallest,
   };
