@@ -324,6 +324,60 @@ test("with no connection the second start loads the game and continues the saved
   await context.close();
 });
 
+// The copies of the first screen's pictures kept between visits: [file, w, h, source's length].
+const keptCopies = (page) => page.evaluate(() => new Promise((ok, no) => {
+  const q = indexedDB.open("keyhole-pictures", 1);
+  q.onerror = () => no(q.error);
+  q.onsuccess = () => {
+    const all = q.result.transaction("first-screen").objectStore("first-screen").getAll();
+    all.onerror = () => no(all.error);
+    all.onsuccess = () => ok(all.result.map((r) => [r.file, r.w, r.h, r.source.length]).sort());
+    q.result.close();
+  };
+}));
+
+test("the first screen's pictures rasterised on one start are drawn from kept copies on the next; a copy of another picture is not", async () => {
+  const context = await phone();
+  let { page, problems } = await open(context);
+  await keptOffline(page, siteManifest(site).files.length);
+  assert.deepEqual(await page.evaluate(() => window.keyhole.keptPictures()), [], "a first visit rasterises");
+  const length = (f) => readFileSync(join(site, "art", f), "utf8").length;
+  const card = ["ui/loader_card.svg", 844 * 3, 390 * 3, length("ui/loader_card.svg")];
+  for (let i = 0; (await keptCopies(page)).length < 3; ++i) {
+    assert.ok(i < 100, `the first screen's copies are kept: ${JSON.stringify(await keptCopies(page))}`);
+    await page.waitForTimeout(100);
+  }
+  const kept = await keptCopies(page);
+  assert.deepEqual(kept.map((k) => k[0]), ["ui/loader_bar.svg", "ui/loader_card.svg", "ui/loader_fill.svg"]);
+  assert.deepEqual(kept[1], card, "kept at the screen's pixels, with the picture it was drawn from");
+  await page.close();
+
+  ({ page, problems } = await open(context));
+  assert.deepEqual((await page.evaluate(() => window.keyhole.keptPictures())).sort(), kept.map(([f, w, h]) => `${f} ${w}x${h}`));
+  assert.ok((await colours(page, "kept-first-screen.png")) > 20, "the first screen is drawn");
+  // The card's copy as if drawn from another version of it: not drawn, and drawn again in its place.
+  await page.evaluate(() => new Promise((ok, no) => {
+    const q = indexedDB.open("keyhole-pictures", 1);
+    q.onsuccess = () => {
+      const store = q.result.transaction("first-screen", "readwrite").objectStore("first-screen");
+      const get = store.get("ui/loader_card.svg");
+      get.onsuccess = () => store.put({ ...get.result, source: "<svg/>" });
+      store.transaction.oncomplete = ok;
+      store.transaction.onerror = () => no(store.transaction.error);
+    };
+  }));
+  await page.close();
+  ({ page, problems } = await open(context));
+  const others = kept.filter((k) => k[0] !== card[0]).map(([f, w, h]) => `${f} ${w}x${h}`);
+  assert.deepEqual((await page.evaluate(() => window.keyhole.keptPictures())).sort(), others);
+  for (let i = 0; (await keptCopies(page))[1][3] !== card[3]; ++i) {
+    assert.ok(i < 100, "the card's copy is drawn again");
+    await page.waitForTimeout(100);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("the browser accepts the manifest and the service worker: the game can be installed", async () => {
   // A profile of its own: a browser's private window installs nothing.
   const profile = mkdtempSync(join(tmpdir(), "keyhole-profile-"));

@@ -95,6 +95,10 @@
   // and words are drawn at the screen's own resolution; no words are drawn
   // smaller than 11 CSS pixels high, however small the window.
   function fit() {
+    size();
+    painter.draw(items);
+  }
+  function size() {
     const ratio = window.devicePixelRatio || 1;
     const r = canvas.getBoundingClientRect();
     const w = Math.max(1, Math.round(r.width * ratio));
@@ -104,7 +108,6 @@
       canvas.height = h;
     }
     painter.setSmallestText(11 * (h / Math.max(r.height, 1)));
-    painter.draw(items);
   }
 
   // ------------------------------------------------------ kept offline
@@ -312,18 +315,25 @@
 
   // The game's first screen as the build saw it (the loader): drawn, and its
   // pictures fetched and rasterised, while the module still downloads and
-  // compiles; the game's own first frame then finds them ready.
+  // compiles; the game's own first frame then finds them ready. Copies of
+  // its pictures kept from an earlier visit (keyholeKept, in the page's
+  // head) are decoded off the page's thread instead.
+  const kept = window.keyholeKept || { listed: Promise.resolve([]), found: Promise.resolve([]), keep: () => {} };
   const firstScreen = document.getElementById("first-screen");
   let firstScreenDrawn = Promise.resolve();
+  let keptIn = Promise.resolve();
   if (firstScreen) {
     try {
       items = JSON.parse(firstScreen.textContent);
     } catch (e) {
       items = [];  // drawn once the game runs, as without it
     }
-    fit();
-    // Drawn again as soon as its pictures are in (the game starts after it).
-    firstScreenDrawn = painter.loaded(items).then(() => { if (!K) fit(); });
+    // Drawn once its pictures are in, rasterised or kept (unless the game
+    // has started by then): drawn before, it would cost a frame of the
+    // canvas, and its pictures rasterised at once.
+    size();
+    keptIn = kept.found.then(painter.keep);
+    firstScreenDrawn = Promise.all([painter.loaded(items), keptIn]).then(() => { if (!K) fit(); });
   }
 
   // The module compiled by the page's head from its first moment (or here,
@@ -347,14 +357,16 @@
         // The first screen's pictures are in the page's hands before the
         // game takes its thread: they arrived while the module compiled, and
         // are rasterised once, here, instead of after the game's start.
-        await firstScreenDrawn;
+        // Kept copies need not the page's thread: the game starts at once.
+        const listed = await kept.listed;
+        if (!(firstScreen && painter.fits(items, listed))) await firstScreenDrawn;
         performance.mark("keyhole:first-screen");
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
         performance.mark("keyhole:started");
         // The first screen waits for its own pictures, and only for them.
         items = JSON.parse(K.displayList(1));
-        await painter.loaded(items);
+        await Promise.all([painter.loaded(items), keptIn]);
         performance.mark("keyhole:pictures");
         listen();
         hold();
@@ -363,6 +375,8 @@
         window.keyhole.firstFrame = performance.now();
         performance.mark("keyhole:frame");
         requestAnimationFrame(frame);
+        // The first screen's pictures rasterised here are kept for the next start.
+        kept.keep(painter.rasterised(items));
         // Every other picture is loaded from now on, ahead of need, once the
         // page's own load is over (they would hold back its load event).
         preloaded = pageLoaded.then(() => painter.preload(JSON.parse(K.pictures())));
@@ -396,6 +410,8 @@
     // Whether the game holds, and what the first tap asked of the browser.
     held: () => holding,
     phone: () => ({ ...phone }),
+    // The copies of pictures drawn from an earlier visit's ("file wxh").
+    keptPictures: () => painter.keptCopies(),
     // The smallest words of the frame drawn last, in CSS pixels high (Infinity when none).
     smallestText: () => painter.smallestText() / (canvas.height / Math.max(canvas.getBoundingClientRect().height, 1)),
   };

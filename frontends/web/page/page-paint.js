@@ -101,8 +101,9 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   // rasterised at the pixel sizes it is shown at (the least recently used go
   // first past a budget of pixels) and a frame only copies bitmaps.
   const BUDGET = 24 << 20;  // pixels, four bytes each
-  const copies = new Map();  // "file wxh" -> canvas, least recently used first
+  const copies = new Map();  // "file wxh" -> canvas (or a kept ImageBitmap or VideoFrame), least recently used first
   let copiedPixels = 0;
+  const pixels = (c) => (c.width ?? c.displayWidth) * (c.height ?? c.displayHeight);
   function copy(p, file, w, h) {
     const key = file + " " + w + "x" + h;
     let c = copies.get(key);
@@ -118,17 +119,75 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
       copiedPixels += w * h;
       for (const [k, old] of copies) {
         if (copiedPixels <= BUDGET) break;
-        copiedPixels -= old.width * old.height;
+        copiedPixels -= pixels(old);
         copies.delete(k);
+        if (old.close) old.close();  // a kept one's memory goes at once
       }
     }
     copies.set(key, c);
     return c;
   }
 
-  // The picture fills its box, stretched like the stage: the box under the
-  // clip's transform, in device pixels (edges rounded to whole pixels, so the
-  // copy lands on the screen one to one).
+  // Copies rasterised on an earlier visit ([{ file, w, h, bitmap }]) serve
+  // as this visit's own; they are not kept again.
+  const earlier = new Set();  // their keys
+  function keep(found) {
+    for (const { file, w, h, bitmap } of found) {
+      const key = file + " " + w + "x" + h;
+      if (copies.has(key)) continue;
+      copies.set(key, bitmap);
+      earlier.add(key);
+      copiedPixels += w * h;
+      // A VideoFrame is converted anew each time it is drawn: once the page
+      // is idle it becomes an ImageBitmap, which is not.
+      if (typeof VideoFrame !== "undefined" && bitmap instanceof VideoFrame) {
+        (window.requestIdleCallback || setTimeout)(() => createImageBitmap(bitmap).then((b) => {
+          if (copies.get(key) === bitmap) copies.set(key, b);
+          else b.close();
+          bitmap.close();
+        }, () => {}));
+      }
+    }
+  }
+
+  // The pictures of this list at the canvas's size now, as copies are kept:
+  // [{ key, file, w, h }], each once.
+  function copiesFor(items) {
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    const out = [];
+    for (const d of items) {
+      const b = d.t === "image" && box(d, sx, sy);
+      const key = b && d.src + " " + b.w + "x" + b.h;
+      if (key && !out.some((o) => o.key === key)) out.push({ key, file: d.src, w: b.w, h: b.h });
+    }
+    return out;
+  }
+
+  // The copies the pictures of this list were rasterised into here, at the
+  // canvas's size now ([{ file, w, h, canvas }]), for keeping to a next visit.
+  function rasterised(items) {
+    return copiesFor(items).filter((c) => !earlier.has(c.key) && copies.get(c.key) instanceof HTMLCanvasElement)
+      .map((c) => ({ ...c, canvas: copies.get(c.key) }));
+  }
+
+  // Whether a copy of this list's pictures kept from an earlier visit
+  // ([{ file, w, h }]) is of the size drawn now.
+  function fits(items, kept) {
+    const wanted = copiesFor(items).map((c) => c.key);
+    return kept.some(({ file, w, h }) => wanted.includes(file + " " + w + "x" + h));
+  }
+
+  // The box of a picture under its clip's transform, in device pixels (edges
+  // rounded to whole pixels, so the copy lands on the screen one to one);
+  // null when empty.
+  function box(d, sx, sy) {
+    if (!(d.w > 0) || !(d.h > 0)) return null;
+    const x0 = Math.round(sx * (d.ox + d.x * d.s)), y0 = Math.round(sy * (d.oy + d.y * d.s));
+    const w = Math.round(sx * (d.ox + (d.x + d.w) * d.s)) - x0, h = Math.round(sy * (d.oy + (d.y + d.h) * d.s)) - y0;
+    return w > 0 && h > 0 ? { x0, y0, w, h } : null;
+  }
+
+  // The picture fills its box, stretched like the stage.
   function image(d, sx, sy) {
     const p = picture(d.src);
     if (!p.ready) {
@@ -136,10 +195,9 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
       return;
     }
     const a = Math.min(Math.max(d.a, 0), 1);
-    if (a <= 0 || !(d.w > 0) || !(d.h > 0)) return;
-    const x0 = Math.round(sx * (d.ox + d.x * d.s)), y0 = Math.round(sy * (d.oy + d.y * d.s));
-    const w = Math.round(sx * (d.ox + (d.x + d.w) * d.s)) - x0, h = Math.round(sy * (d.oy + (d.y + d.h) * d.s)) - y0;
-    if (w <= 0 || h <= 0) return;
+    const b = a > 0 && box(d, sx, sy);
+    if (!b) return;
+    const { x0, y0, w, h } = b;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = a;
     // Past a screen's size (a zoom) the SVG is drawn directly instead.
@@ -261,6 +319,11 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     ctx.strokeRect(x - 1, y - 1, w + 2, h + 2);
   }
 
+  function coversStage(d) {
+    return !!d && d.k === "shape" && d.t === "rect" && !(d.r > 0) && !!d.fill && d.fill[3] === 255 && d.a >= 1 &&
+      d.s === 1 && d.ox === 0 && d.oy === 0 && d.x <= 0 && d.y <= 0 && d.x + d.w >= stageWidth && d.y + d.h >= stageHeight;
+  }
+
   function draw(items) {
     shown = items;
     incomplete = false;
@@ -269,8 +332,12 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";
-    ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    // A list that begins with an opaque rectangle over the whole stage (most
+    // screens) paints every pixel itself: no clearing pass first.
+    if (!coversStage(items[0])) {
+      ctx.fillStyle = "#000";
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    }
     const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
     for (const d of items) {
       if (d.k === "shape") shape(d, sx, sy);
@@ -280,7 +347,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   }
 
   return {
-    draw, preload, loaded,
+    draw, preload, loaded, keep, rasterised, fits,
+    keptCopies: () => [...earlier],
     setSmallestText: (px) => { floor = px; },
     smallestText: () => smallest,
   };
