@@ -378,6 +378,37 @@ test("the first screen's pictures rasterised on one start are drawn from kept co
   await context.close();
 });
 
+test("a worker that never answers for the kept copies holds up nothing: the game starts and rasterises them", async () => {
+  const work = mkdtempSync(join(tmpdir(), "keyhole-silent-"));
+  const copy = join(work, "site");
+  cpSync(site, copy, { recursive: true });
+  // The worker of this copy takes the page's question and never answers it.
+  const template = join(work, "service-worker.js");
+  const source = readFileSync(join(repo, "frontends/web/service-worker.js"), "utf8");
+  const silent = source.replace(/\n\s*else if \(data && data\.findFirstScreen[^\n]*/, "");
+  assert.notEqual(silent, source, "the worker's answer was taken out");
+  writeFileSync(template, silent);
+  writeServiceWorker(copy, template);
+  compressSite(copy);
+  const local = await serve(copy, 0);
+  const context = await phone();
+  try {
+    let { page, problems } = await open(context, local.url);
+    await keptOffline(page, siteManifest(copy).files.length);
+    await page.close();
+    ({ page, problems } = await open(context, local.url));
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "started from the kept site");
+    assert.ok(await page.evaluate(() => window.keyhole.firstFrame !== null), "the first frame is drawn");
+    assert.deepEqual(await page.evaluate(() => window.keyhole.keptPictures()), []);
+    assert.ok((await colours(page, "silent-worker-first-screen.png")) > 20, "the first screen is drawn");
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    local.server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
 test("the browser accepts the manifest and the service worker: the game can be installed", async () => {
   // A profile of its own: a browser's private window installs nothing.
   const profile = mkdtempSync(join(tmpdir(), "keyhole-profile-"));
