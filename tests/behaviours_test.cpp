@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_fixture.h"
+#include "platform/compiled_content.h"
 
 namespace kh::test {
 namespace {
@@ -133,6 +134,58 @@ TEST(Behaviours, ABinderRejectingItsRulesNamesFileClassAndKind) {
     } catch (const ContentError& e) {
         EXPECT_EQ(std::string(e.what()), "labels.json: class Label (label): needs a \"word\"");
     }
+}
+
+// Content checked when it was compiled binds each class at its first clip
+// (kept for the next), or all at once when asked; the same content from JSON
+// is bound whole when the game is built. An unknown kind is an error at once
+// in both.
+TEST(Behaviours, CompiledContentBindsAClassAtItsFirstClipJsonContentAtOnce) {
+    const std::string json = R"({"classes": [
+        {"name": "Shelf", "children": [
+          {"name": "left", "class": "Label"}, {"name": "right", "class": "Label"}]},
+        {"name": "Label", "behaviour": "label", "rules": {"word": "brass"}},
+        {"name": "Spare", "behaviour": "label", "rules": {"word": "tin"}}]})";
+    ContentLibrary source;
+    source.loadText(json, "labels.json");
+    source.validate();
+    ContentLibrary compiled;
+    compiled.loadCompiledBytes(CompiledContent::write(source, "/labels", {}), "/labels/content.khc", "/labels");
+    ASSERT_TRUE(compiled.checkedAtBuild());
+    GameHarness h;
+    struct Case {
+        const ContentLibrary& lib;
+        int atBuild, atFirstScreen;  // binds after bindAll, after the shelf is shown
+    };
+    for (const Case& c : {Case{source, 2, 2}, Case{compiled, 0, 1}}) {
+        SCOPED_TRACE(c.atBuild);
+        int binds = 0;
+        Behaviours kinds;
+        kinds.define("label", [&](Game&, const ClipClass& cls) -> ScriptFactory {
+            ++binds;
+            const std::string word = (*cls.rules)["word"].get<std::string>();
+            return [word] { return std::make_unique<FrameScript>([word](Clip& clip, int) { clip.text = word; }); };
+        });
+        Scene scene(c.lib);
+        kinds.bindAll(*h.game, c.lib, scene);
+        EXPECT_EQ(binds, c.atBuild);
+        Clip& shelf = scene.start("Shelf");
+        EXPECT_EQ(shelf.child("left")->text, "brass");
+        EXPECT_EQ(shelf.child("right")->text, "brass");
+        EXPECT_EQ(binds, c.atFirstScreen) << "one binding per class, not per clip";
+        kinds.bindDeferred();
+        kinds.bindDeferred();
+        EXPECT_EQ(binds, 2);
+        EXPECT_NE(scene.makeScript("Spare"), nullptr);
+        EXPECT_EQ(binds, 2);
+    }
+    ContentLibrary stray;
+    stray.loadText(R"({"classes": [{"name": "Lamp", "behaviour": "floating lamp"}]})", "stray.json");
+    ContentLibrary strayCompiled;
+    strayCompiled.loadCompiledBytes(CompiledContent::write(stray, "/stray", {}), "/stray/content.khc", "/stray");
+    Behaviours none;
+    Scene scene(strayCompiled);
+    EXPECT_THROW(none.bindAll(*h.game, strayCompiled, scene), ContentError);
 }
 
 // The game starts from the one class of the kind "top level"; none or two is

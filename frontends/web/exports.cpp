@@ -90,6 +90,13 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
     return 0;
 }
 
+// Binds the content's classes the start left for their first clip, ahead of
+// need: the page calls it when idle after the first frame, so the first tap
+// on the play page does not pay for them.
+EMSCRIPTEN_KEEPALIVE void keyhole_prepare() {
+    if (g && g->game) g->game->behaviours.bindDeferred();
+}
+
 // Moves game time on: timers, tweens and frames.
 EMSCRIPTEN_KEEPALIVE void keyhole_advance(int ms) {
     if (running() && ms > 0) g->game->advance(ms);

@@ -129,6 +129,10 @@ public:
     void loadCompiledBytes(std::string_view bytes, const std::string& file, const std::string& dir);
     // True when the content came from a compiled file (checked when it was made).
     bool fromCompiled() const { return fromCompiled_; }
+    // True while the library holds a compiled file's content and nothing
+    // added since: every check the JSON gets, the game's binding of its
+    // classes included, passed when the file was made.
+    bool checkedAtBuild() const { return checkedAtBuild_; }
     // Loads one document (an object with "classes": [...], "extend": [...]
     // and/or "hints": [...]) given as text.
     void loadText(const std::string& json, const std::string& source);

@@ -1,7 +1,8 @@
 // The kinds of the rooms' content classes: room views, their holders, the
 // panel openers and the closer. Every room view is read here once, when the
 // game is built: the record's hotspot lists start from them, and each view
-// class gets its row. The wall graph is checked here too.
+// class gets its row. The wall graph is checked here too, unless the build
+// checked it.
 #include <memory>
 
 #include "rooms/panels.h"
@@ -29,7 +30,8 @@ void needsChildren(const ClipClass& cls, std::initializer_list<const char*> name
 
 void registerRoomScripts(Game& game) {
     const ContentLibrary& content = game.scene.content();
-    (void)WallGraph(content);  // checked at start; read again at each wall entry
+    // Checked at start (by the build, for compiled content); read again at each wall entry.
+    if (!content.checkedAtBuild()) (void)WallGraph(content);
     auto views = std::make_shared<const RoomViewCatalogue>(content);
     game.record.useHotspotLists(views->startingLists());
 

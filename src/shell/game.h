@@ -106,7 +106,8 @@ public:
     bool isAndroid() const { return services.host.operatingSystem() == "android"; }
 
     // The kinds of thing the content's classes can name; bound to the
-    // content's classes at the end of the constructor.
+    // content's classes at the end of the constructor (those of content
+    // checked when compiled, at their first clip or by bindDeferred).
     Behaviours behaviours;
     // A kind whose clips all run the same entry action.
     void defineBehaviour(const std::string& kind, FrameScript::Fn fn);

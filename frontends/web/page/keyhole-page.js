@@ -291,6 +291,7 @@
     return {
       module,
       start: c("keyhole_start", "number", []),
+      prepare: c("keyhole_prepare", null, []),
       advance: c("keyhole_advance", null, ["number"]),
       pointer: c("keyhole_pointer", null, ["number", "number", "number"]),
       key: c("keyhole_key", null, ["number"]),
@@ -375,6 +376,8 @@
         window.keyhole.firstFrame = performance.now();
         performance.mark("keyhole:frame");
         requestAnimationFrame(frame);
+        // What the start left for later is bound while the page is idle.
+        (window.requestIdleCallback || setTimeout)(() => { if (!over) K.prepare(); });
         // The first screen's pictures rasterised here are kept for the next start.
         kept.keep(painter.rasterised(items));
         // Every other picture is loaded from now on, ahead of need, once the
