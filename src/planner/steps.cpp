@@ -54,6 +54,12 @@ std::function<bool(const GameRecord&)> isDone(Flag f) {
     return [f](const GameRecord& r) { return f.isDone(r); };
 }
 
+// The step is done once this flag of the record is, and the flag names it.
+void doneWhen(Step& st, Flag f) {
+    st.done = isDone(f);
+    st.doneFlag = f;
+}
+
 Need holding(int item) {
     return {[item](const GameRecord& r) { return holds(r, item); }, "item " + std::to_string(item), item, -1, {}};
 }
@@ -117,8 +123,7 @@ private:
     void take(const Spot& s, const std::string& part, int item, Flag taken, std::string what = "") {
         Step& st = step(s, what.empty() ? "take object " + std::to_string(item) : what);
         st.acts.push_back({Act::Press, at(s, part)});
-        st.done = isDone(taken);
-        st.doneFlag = taken;
+        doneWhen(st, taken);
         st.gives.push_back(item);
     }
 
@@ -168,8 +173,7 @@ private:
             if (s.path.rfind(inner + "/", 0) == 0) use.acts.push_back({Act::Uncover, inner + "/mc1", 0, at(s, "mc1")});
         use.acts.push_back({Act::Use, at(s, "mc1"), row.item});
         use.needs.push_back(holding(row.item));
-        use.done = isDone(row.use);
-        use.doneFlag = row.use;
+        doneWhen(use, row.use);
         use.ends = inFrontDoor(s);
         if (row.atUse.kind == fixture::HotspotCall::PutInPlay && !s.openings.empty()) {
             const Opening& own = s.openings.back();
@@ -185,8 +189,7 @@ private:
         }
         if (row.viewOut.frame) {
             Step& look = step(s, "look at clue " + std::to_string(row.viewOut.records.index));
-            look.done = isDone(row.viewOut.records);
-        look.doneFlag = row.viewOut.records;
+            doneWhen(look, row.viewOut.records);
             after(look, used);
         }
     }
@@ -210,14 +213,12 @@ private:
         const auto row = fixture::readRow(content_, *s.cls, fixture::readClueView);
         using K = fixture::ClueKind;
         Step& look = step(s, "look at clue " + std::to_string(row.records.index));
-        look.done = isDone(row.records);
-        look.doneFlag = row.records;
+        doneWhen(look, row.records);
         if (row.kind == K::Flap) look.acts.push_back({Act::Click, at(s, "mc1")});
         if (row.kind == K::Pages) {
             Step& turn = step(s, "turn to clue " + std::to_string(row.secondPage.index));
             turn.acts.push_back({Act::Click, at(s, "mc")});
-            turn.done = isDone(row.secondPage);
-        turn.doneFlag = row.secondPage;
+            doneWhen(turn, row.secondPage);
         }
     }
 
@@ -237,8 +238,7 @@ private:
                 } else {
                     st.acts.push_back({Act::Click, at(s, fs.area)});
                 }
-                st.done = isDone(fs.flag);
-        st.doneFlag = fs.flag;
+                doneWhen(st, fs.flag);
             }
             Step& st = out_.steps.back();
             if (!fs.waitsFor.none()) st.needs.push_back(doneFirst(fs.waitsFor, flagName(fs.waitsFor)));
@@ -255,8 +255,7 @@ private:
             Step& st = step(s, "place item " + std::to_string(item));
             st.acts.push_back({Act::Use, at(s, "mc1"), item});
             st.needs.push_back(holding(item));
-            st.done = isDone(fixture::hit(item));
-        st.doneFlag = fixture::hit(item);
+            doneWhen(st, fixture::hit(item));
             placed.push_back(last());
         }
         if (row.reward) {
@@ -270,8 +269,7 @@ private:
         Step& turn = step(s, "free a screw with item " + std::to_string(row.tool.item));
         turn.acts.push_back({Act::Use, at(s, "mc1"), row.tool.item});
         turn.needs.push_back(holding(row.tool.item));
-        turn.done = isDone(row.use);
-        turn.doneFlag = row.use;
+        doneWhen(turn, row.use);
         const std::size_t turned = last();
         take(s, row.screw.part, row.screw.unit.item, row.screw.unit.place);
         after(out_.steps.back(), turned);
@@ -284,38 +282,26 @@ private:
             if (before) after(st, *before);
             before = last();
         };
-        for (const fixture::BoxCover& c : row.covers) {
-            if (c.frame > row.boardFrame) continue;  // the last cover opens once the board is done
+        auto open = [&](const fixture::BoxCover& c) {
             Step& st = step(s, "open " + flagName(c.opened));
             st.acts.push_back({Act::Click, at(s, c.area)});
-            st.done = isDone(c.opened);
-        st.doneFlag = c.opened;
+            doneWhen(st, c.opened);
             chain(st);
-        }
-        for (const fixture::BoxHole& h : row.holes) {
-            Step& st = step(s, "put in item " + std::to_string(row.screw.item));
-            st.acts.push_back({Act::Use, at(s, row.boardArea), row.screw.item});
-            st.needs.push_back(holding(row.screw.item));
-            st.done = isDone(h.empty);
-        st.doneFlag = h.empty;
+        };
+        auto useOnBoard = [&](const std::string& what, int item, Flag done) {
+            Step& st = step(s, what + std::to_string(item));
+            st.acts.push_back({Act::Use, at(s, row.boardArea), item});
+            st.needs.push_back(holding(item));
+            doneWhen(st, done);
             chain(st);
-        }
-        for (const fixture::BoxHole& h : row.holes) {
-            Step& st = step(s, "tighten with item " + std::to_string(row.tool.item));
-            st.acts.push_back({Act::Use, at(s, row.boardArea), row.tool.item});
-            st.needs.push_back(holding(row.tool.item));
-            st.done = isDone(h.tightened);
-        st.doneFlag = h.tightened;
-            chain(st);
-        }
-        for (const fixture::BoxCover& c : row.covers) {
-            if (c.frame <= row.boardFrame) continue;
-            Step& st = step(s, "open " + flagName(c.opened));
-            st.acts.push_back({Act::Click, at(s, c.area)});
-            st.done = isDone(c.opened);
-        st.doneFlag = c.opened;
-            chain(st);
-        }
+        };
+        // The covers over the board first; the last one opens once the board is done.
+        for (const fixture::BoxCover& c : row.covers)
+            if (c.frame <= row.boardFrame) open(c);
+        for (const fixture::BoxHole& h : row.holes) useOnBoard("put in item ", row.screw.item, h.empty);
+        for (const fixture::BoxHole& h : row.holes) useOnBoard("tighten with item ", row.tool.item, h.tightened);
+        for (const fixture::BoxCover& c : row.covers)
+            if (c.frame > row.boardFrame) open(c);
         take(s, row.reward.part, row.reward.unit.item, row.reward.unit.place);
         chain(out_.steps.back());
     }
@@ -336,8 +322,7 @@ private:
                 st.acts.push_back({Act::Use, at(s, ps.area), ps.item});
                 st.needs.push_back(holding(ps.item));
             }
-            st.done = isDone(ps.done);
-        st.doneFlag = ps.done;
+            doneWhen(st, ps.done);
             if (before) after(st, *before);
             before = last();
         }
@@ -351,8 +336,7 @@ private:
             Step& st = step(s, "arm switch " + std::to_string(i));
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(i))});
             st.acts.push_back({Act::Click, at(s, "m" + std::to_string(i))});
-            st.done = isDone(Flag{&GameRecord::JoinArr, i});
-        st.doneFlag = Flag{&GameRecord::JoinArr, i};
+            doneWhen(st, Flag{&GameRecord::JoinArr, i});
             st.puzzle = 0;
         }
     }
@@ -361,8 +345,7 @@ private:
         const auto row = puzzle::readDrawer(*s.cls);
         Step& open = step(s, "open " + flagName(row.opened));
         open.acts.push_back({Act::Click, at(s, "mc1")});
-        open.done = isDone(row.opened);
-        open.doneFlag = row.opened;
+        doneWhen(open, row.opened);
         const std::size_t opened = last();
         take(s, row.child, row.item, fixture::obj(row.item));
         after(out_.steps.back(), opened);
@@ -423,8 +406,7 @@ private:
             st.acts.push_back({Act::Use, at(s, "mc1"), sock.takes->item});
             st.needs.push_back(holding(sock.takes->item));
             // The board fills its sockets in its own order: one unit more each time.
-            st.done = isDone(sock.place);
-            st.doneFlag = sock.place;
+            doneWhen(st, sock.place);
             opener(st, "mc1");
             if (!sockets.empty()) after(st, sockets.back());
             sockets.push_back(last());
