@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "headless/session.h"
 #include "platform/compiled_content.h"
 #include "platform/content.h"
+#include "platform/error_line.h"
 #include "platform/scheduler.h"
 #include "platform/text_store.h"
 #include "shell/controller_dump.h"
@@ -75,7 +75,7 @@ void guarded(Step step) {
         step();
     } catch (const ContentError& e) {
         broken = true;
-        std::cerr << "keyhole: " << e.what() << std::endl;
+        errorLine(std::string("keyhole: ") + e.what());
     }
 }
 
@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
         w.game = std::make_unique<Game>(w.content, Services{w.sound, w.stores, w.network, w.urls, w.host, w.ads},
                                         w.scheduler);
     } catch (const ContentError& e) {
-        std::cerr << "keyhole: " << e.what() << std::endl;
+        errorLine(std::string("keyhole: ") + e.what());
         return 3;
     }
     g = std::move(fresh);

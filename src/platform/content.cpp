@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "platform/compiled_content.h"
 #include "platform/content_sources.h"
 #include "platform/data_dirs.h"
+#include "platform/error_line.h"
 #include "platform/svg_rules.h"
 
 namespace kh {
@@ -631,7 +631,9 @@ void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices
     }
     // When the JSON fails too, its error is the one line that matters.
     loadJsonDirectory(dir);
-    if (!notice.empty()) (notices ? *notices : std::cerr) << notice << std::endl;
+    if (notice.empty()) return;
+    if (notices) *notices << notice << std::endl;
+    else errorLine(notice);
 }
 
 void ContentLibrary::loadCompiledFile(const std::string& file, const std::string& dir) {
