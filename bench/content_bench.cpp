@@ -1,8 +1,9 @@
 // Loading the content at start: from its JSON files with every check (the
 // pictures read and checked against the SVG rules) against the compiled file
 // the build makes, with and without comparing it to the files it was made
-// from. Ten repetitions each, with min, median and max; the ratio of the two
-// medians is the speed-up the compiled file brings.
+// from (its classes then read when first used, or all at once). Ten
+// repetitions each, with min, median and max; the ratio of the two medians is
+// the speed-up the compiled file brings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void BM_ContentLoadFromCompiled(benchmark::State& state) {
             return;
         }
         lib.validate();
-        benchmark::DoNotOptimize(lib.classes().size());
+        benchmark::DoNotOptimize(lib.withBehaviour().size());  // its classes are read when first used
     }
 }
 
@@ -48,6 +49,17 @@ void BM_ContentReadCompiledOnly(benchmark::State& state) {
     const std::string dir = defaultContentDir();
     const std::vector<std::string> files = compiledContentCandidates(dir);
     const std::string file = files.back();
+    for (auto _ : state) {
+        ContentLibrary lib;
+        lib.loadCompiledFile(file, dir);
+        benchmark::DoNotOptimize(lib.withBehaviour().size());
+    }
+}
+
+// The same with every class read, as once the game has been played a while.
+void BM_ContentReadCompiledWhole(benchmark::State& state) {
+    const std::string dir = defaultContentDir();
+    const std::string file = compiledContentCandidates(dir).back();
     for (auto _ : state) {
         ContentLibrary lib;
         lib.loadCompiledFile(file, dir);
@@ -61,5 +73,6 @@ void BM_ContentReadCompiledOnly(benchmark::State& state) {
 KEYHOLE_CONTENT_BENCH(BM_ContentLoadFromJson);
 KEYHOLE_CONTENT_BENCH(BM_ContentLoadFromCompiled);
 KEYHOLE_CONTENT_BENCH(BM_ContentReadCompiledOnly);
+KEYHOLE_CONTENT_BENCH(BM_ContentReadCompiledWhole);
 
 }  // namespace

@@ -49,7 +49,13 @@ int main(int argc, char** argv) {
         // Read back before it is kept: a file the game could not load is a fault of this build.
         kh::ContentLibrary back;
         kh::SourceFingerprint sources;
-        if (std::string problem = kh::CompiledContent::read(bytes, dir, back, sources); !problem.empty()) {
+        std::string problem = kh::CompiledContent::read(bytes, dir, back, sources);
+        try {
+            if (problem.empty()) back.readAllClasses();  // the game reads each class on its first use
+        } catch (const kh::ContentError& e) {
+            problem = e.what();
+        }
+        if (!problem.empty()) {
             std::cerr << "keyhole_make_content: " << out.string() << ": does not read back: " << problem << "\n";
             return 1;
         }

@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <iostream>
 
+#include "platform/error_line.h"
 #include "platform/hint_page.h"
 
 namespace {
@@ -97,8 +97,7 @@ void BrowserNetwork::poll() {
 
 void NewTabOpener::open(const std::string& url) {
     if (!isOpenableAddress(url, "")) {
-        std::cerr << "keyhole: cannot open " << url
-                  << ": only http:// and https:// addresses and the game's hint page are opened\n";
+        errorLine("keyhole: cannot open " + url + ": only http:// and https:// addresses and the game's hint page are opened");
         return;
     }
     opened.push_back(url);

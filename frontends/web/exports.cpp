@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "headless/session.h"
 #include "platform/compiled_content.h"
 #include "platform/content.h"
+#include "platform/error_line.h"
 #include "platform/scheduler.h"
 #include "platform/text_store.h"
 #include "shell/controller_dump.h"
@@ -57,13 +57,27 @@ struct WebGame {
 std::unique_ptr<WebGame> g;
 std::string text;  // the last text handed to the page
 std::map<std::string, std::vector<float>> soundSamples;  // made on first request
+bool broken = false;  // a class of the content did not read: the game stopped
 
 const char* hand(std::string s) {
     text = std::move(s);
     return text.c_str();
 }
 
-bool running() { return g && g->game && !g->host.quitRequested(); }
+bool running() { return !broken && g && g->game && !g->host.quitRequested(); }
+
+// A class of the packed content is read when first used; one that does not
+// read (a fault of the build) stops the game where it is, with no more play
+// or saving, and its one line on the console.
+template <class Step>
+void guarded(Step step) {
+    try {
+        step();
+    } catch (const ContentError& e) {
+        broken = true;
+        errorLine(std::string("keyhole: ") + e.what());
+    }
+}
 
 }  // namespace
 
@@ -76,43 +90,50 @@ EMSCRIPTEN_KEEPALIVE int keyhole_start() {
     auto fresh = std::make_unique<WebGame>();
     try {
         fresh->content.loadCompiledBytes(
-            std::string_view(reinterpret_cast<const char*>(web::kPackedContentBytes), web::kPackedContentSize),
+            CompiledBytes::inPlace(std::string_view(reinterpret_cast<const char*>(web::kPackedContentBytes),
+                                                    web::kPackedContentSize)),
             std::string(kPackedContent) + "/" + kCompiledContentName, kPackedContent);
+        WebGame& w = *fresh;
+        w.game = std::make_unique<Game>(w.content, Services{w.sound, w.stores, w.network, w.urls, w.host, w.ads},
+                                        w.scheduler);
     } catch (const ContentError& e) {
-        std::cerr << "keyhole: " << e.what() << std::endl;
+        errorLine(std::string("keyhole: ") + e.what());
         return 3;
     }
-    WebGame& w = *fresh;
-    w.game = std::make_unique<Game>(w.content, Services{w.sound, w.stores, w.network, w.urls, w.host, w.ads},
-                                    w.scheduler);
     g = std::move(fresh);
-    g->game->start();
-    return 0;
+    guarded([] { g->game->start(); });
+    return broken ? 3 : 0;
 }
 
-// Binds the content's classes the start left for their first clip, ahead of
-// need: the page calls it when idle after the first frame, so the first tap
-// on the play page does not pay for them.
+// Binds the content's classes the start left for their first clip, and
+// reads the rest of its classes, ahead of need: the page calls it when idle
+// after the first frame, so the first tap on the play page does not pay for them.
 EMSCRIPTEN_KEEPALIVE void keyhole_prepare() {
-    if (g && g->game) g->game->behaviours.bindDeferred();
+    if (!running()) return;
+    guarded([] {
+        g->game->behaviours.bindDeferred();
+        g->content.readAllClasses();
+    });
 }
 
 // Moves game time on: timers, tweens and frames.
 EMSCRIPTEN_KEEPALIVE void keyhole_advance(int ms) {
-    if (running() && ms > 0) g->game->advance(ms);
+    if (running() && ms > 0) guarded([ms] { g->game->advance(ms); });
 }
 
 // Pointer down (1) or up (0) at stage coordinates (800 x 480).
 EMSCRIPTEN_KEEPALIVE void keyhole_pointer(int down, double x, double y) {
     if (!running()) return;
-    if (down) g->game->scene.pointerDown(x, y);
-    else g->game->scene.pointerUp(x, y);
+    guarded([=] {
+        if (down) g->game->scene.pointerDown(x, y);
+        else g->game->scene.pointerUp(x, y);
+    });
 }
 
 // 0 back, 1 menu, 2 search.
 EMSCRIPTEN_KEEPALIVE void keyhole_key(int key) {
     static constexpr HardwareKey kKeys[] = {HardwareKey::Back, HardwareKey::Menu, HardwareKey::Search};
-    if (running() && key >= 0 && key < 3) g->game->key(kKeys[key]);
+    if (running() && key >= 0 && key < 3) guarded([key] { g->game->key(kKeys[key]); });
 }
 
 // The page became visible / hidden: the app's activation and deactivation
@@ -120,13 +141,13 @@ EMSCRIPTEN_KEEPALIVE void keyhole_key(int key) {
 EMSCRIPTEN_KEEPALIVE void keyhole_activate() {
     if (!running() || g->active) return;
     g->active = true;
-    g->game->activate();
+    guarded([] { g->game->activate(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void keyhole_deactivate() {
     if (!running() || !g->active) return;
     g->active = false;
-    g->game->deactivate();
+    guarded([] { g->game->deactivate(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void keyhole_network(int online) {

@@ -88,10 +88,12 @@ public:
         const std::uint64_t zig = z >> 1;
         return static_cast<double>(static_cast<std::int64_t>(zig >> 1) ^ -static_cast<std::int64_t>(zig & 1));
     }
-    std::string text() {
+    std::string text() { return std::string(view()); }
+    // A text left where it is.
+    std::string_view view() {
         const std::size_t n = count();
         const char* s = take(n);
-        return std::string(s, n);
+        return {s, n};
     }
     // A number of things (or bytes) to come, each at least a byte long.
     std::size_t count() {
@@ -315,26 +317,34 @@ SourceFingerprint readFingerprint(Reader& r) {
 std::string CompiledContent::write(const ContentLibrary& lib, const std::string& dir, const SourceFingerprint& sources) {
     SourceTable table(dir, sources);
     Writer body;
-    body.count(lib.classes_.size());
-    for (auto& [name, c] : lib.classes_) {
+    // The index, then the classes it points to one after the other.
+    const auto& classes = lib.classes();
+    body.count(classes.size());
+    std::vector<std::string> bodies;
+    bodies.reserve(classes.size());
+    for (auto& [name, c] : classes) {
+        Writer one;
+        one.i32(c.frames);
+        one.count(c.labels.size());
+        for (auto& [label, frame] : c.labels) one.text(label), one.i32(frame);
+        one.count(c.art.size());
+        for (const ArtLayer& layer : c.art) {
+            one.i32(layer.from), one.i32(layer.to);
+            one.count(layer.shapes.size());
+            for (const Shape& s : layer.shapes) writeShape(one, s);
+        }
+        one.count(c.children.size());
+        for (const ChildDef& d : c.children) writeChild(one, d);
+        one.u8(c.autoplay);
+        one.text(c.note);
+        writeJson(one, c.rules.get());
         body.text(c.name);
         body.count(table.id(c.source));
-        body.i32(c.frames);
-        body.count(c.labels.size());
-        for (auto& [label, frame] : c.labels) body.text(label), body.i32(frame);
-        body.count(c.art.size());
-        for (const ArtLayer& layer : c.art) {
-            body.i32(layer.from), body.i32(layer.to);
-            body.count(layer.shapes.size());
-            for (const Shape& s : layer.shapes) writeShape(body, s);
-        }
-        body.count(c.children.size());
-        for (const ChildDef& d : c.children) writeChild(body, d);
-        body.u8(c.autoplay);
-        body.text(c.note);
         body.text(c.behaviour);
-        writeJson(body, c.rules.get());
+        body.count(one.bytes().size());
+        bodies.push_back(std::move(one.bytes()));
     }
+    for (const std::string& b : bodies) body.bytes() += b;
     body.count(lib.hints_.size());
     for (const PuzzleHint& h : lib.hints_) {
         body.i32(h.puzzle);
@@ -368,8 +378,39 @@ std::string CompiledContent::write(const ContentLibrary& lib, const std::string&
     return std::move(out.bytes());
 }
 
-std::string CompiledContent::read(std::string_view bytes, const std::string& dir, ContentLibrary& lib,
+std::string CompiledContent::readClass(std::string_view body, ClipClass& c) {
+    try {
+        Reader r(body.data(), body.size());
+        c.frames = r.i32();
+        for (std::size_t l = r.count(); l > 0; --l) {
+            std::string label = r.text();
+            c.labels.emplace_hint(c.labels.end(), std::move(label), r.i32());
+        }
+        c.art.resize(r.count());
+        for (ArtLayer& layer : c.art) {
+            layer.from = r.i32(), layer.to = r.i32();
+            const std::size_t shapes = r.count();
+            layer.shapes.reserve(shapes);
+            for (std::size_t s = 0; s < shapes; ++s) layer.shapes.push_back(readShape(r));
+        }
+        const std::size_t children = r.count();
+        c.children.reserve(children);
+        for (std::size_t s = 0; s < children; ++s) c.children.push_back(readChild(r));
+        c.autoplay = r.u8();
+        c.note = r.text();
+        c.rules = readJson(r);
+        if (!r.atEnd()) return "damaged (class longer than its content)";
+    } catch (const Truncated&) {
+        return "damaged (class cut short)";
+    } catch (const BadRules& e) {
+        return "damaged (rules: " + e.what + ")";
+    }
+    return "";
+}
+
+std::string CompiledContent::read(CompiledBytes compiled, const std::string& dir, ContentLibrary& lib,
                                   SourceFingerprint& sources) {
+    const std::string_view bytes = compiled.view;
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return "not a compiled content file (no KHCONTNT at its start)";
     if (bytes.size() < kHeaderSize) return "truncated (header cut short)";
@@ -387,8 +428,7 @@ std::string CompiledContent::read(std::string_view bytes, const std::string& dir
                                            : "damaged (bytes after its end)";
     const std::string_view covered(bytes.data() + kHeaderSize, have);
     if (contentHash(covered) != checksum) return "damaged (checksum does not match)";
-    if (!lib.classes_.empty() || !lib.hints_.empty() || !lib.rules_.empty())
-        return "not loaded into a library that has content already";
+    if (!lib.holdsNothing()) return "not loaded into a library that has content already";
     try {
         Reader print(covered.data(), printSize);
         sources = readFingerprint(print);
@@ -404,32 +444,23 @@ std::string CompiledContent::read(std::string_view bytes, const std::string& dir
             if (id >= table.size()) throw Truncated{};
             return table[id];
         };
-        for (std::size_t n = r.count(); n > 0; --n) {
-            ClipClass c;
-            c.name = r.text();
-            c.source = source(static_cast<std::uint32_t>(r.varint()));
-            c.frames = r.i32();
-            for (std::size_t l = r.count(); l > 0; --l) {
-                std::string label = r.text();
-                c.labels.emplace_hint(c.labels.end(), std::move(label), r.i32());
-            }
-            c.art.resize(r.count());
-            for (ArtLayer& layer : c.art) {
-                layer.from = r.i32(), layer.to = r.i32();
-                const std::size_t shapes = r.count();
-                layer.shapes.reserve(shapes);
-                for (std::size_t s = 0; s < shapes; ++s) layer.shapes.push_back(readShape(r));
-            }
-            const std::size_t children = r.count();
-            c.children.reserve(children);
-            for (std::size_t s = 0; s < children; ++s) c.children.push_back(readChild(r));
-            c.autoplay = r.u8();
-            c.note = r.text();
-            c.behaviour = r.text();
-            c.rules = readJson(r);
-            std::string name = c.name;
-            lib.classes_.emplace_hint(lib.classes_.end(), std::move(name), std::move(c));
+        // The index alone: each class is read from its bytes when first asked for.
+        std::vector<ContentLibrary::PackedClass> packed(r.count());
+        std::vector<std::size_t> lengths(packed.size());
+        for (std::size_t i = 0; i < packed.size(); ++i) {
+            ContentLibrary::PackedClass& p = packed[i];
+            p.name = r.view();
+            if (i > 0 && !(packed[i - 1].name < p.name)) return "damaged (classes out of order)";
+            p.source = static_cast<std::uint32_t>(r.varint());
+            if (p.source >= table.size()) throw Truncated{};
+            p.behaviour = r.view();
+            lengths[i] = r.count();
         }
+        for (std::size_t i = 0; i < packed.size(); ++i) packed[i].body = std::string_view(r.take(lengths[i]), lengths[i]);
+        lib.packed_ = std::move(packed);
+        lib.packedSources_ = table;
+        lib.packedBytes_ = std::move(compiled.kept);
+        lib.packedFile_ = (std::filesystem::path(dir) / kCompiledContentName).string();
         lib.hints_.resize(r.count());
         for (PuzzleHint& h : lib.hints_) {
             h.puzzle = r.i32();

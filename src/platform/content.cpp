@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "platform/compiled_content.h"
 #include "platform/content_sources.h"
 #include "platform/data_dirs.h"
+#include "platform/error_line.h"
 #include "platform/svg_rules.h"
 
 namespace kh {
@@ -416,19 +416,73 @@ std::string ContentLibrary::rulesSource(const std::string& section) const {
 
 void ContentLibrary::extend(const std::string& name, std::vector<ChildDef> children) {
     checkedAtBuild_ = false;
+    find(name);  // a compiled class is read before it is changed
     auto& list = classes_.at(name).children;
     list.insert(list.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
 }
 
 void ContentLibrary::add(ClipClass c) {
     checkedAtBuild_ = false;
+    if (PackedClass* p = packedEntry(c.name)) p->read = true;  // replaced unread
     std::string name = c.name;
     classes_[name] = std::move(c);
 }
 
+ContentLibrary::PackedClass* ContentLibrary::packedEntry(std::string_view name) const {
+    auto it = std::lower_bound(packed_.begin(), packed_.end(), name,
+                               [](const PackedClass& p, std::string_view n) { return p.name < n; });
+    return it != packed_.end() && it->name == name ? &*it : nullptr;
+}
+
+const ClipClass& ContentLibrary::readPacked(PackedClass& p) const {
+    ClipClass c;
+    c.name = std::string(p.name);
+    c.source = packedSources_[p.source];
+    c.behaviour = std::string(p.behaviour);
+    // The file's checksum held at load: a class that does not read is a
+    // fault of the build that made it, and the game cannot go on without it.
+    if (std::string problem = CompiledContent::readClass(p.body, c); !problem.empty())
+        throw ContentError(packedFile_ + ": class " + c.name + ": " + problem);
+    p.read = true;
+    ++classesRead_;
+    std::string name = c.name;
+    return classes_.emplace(std::move(name), std::move(c)).first->second;
+}
+
 const ClipClass* ContentLibrary::find(const std::string& name) const {
-    auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : &it->second;
+    if (auto it = classes_.find(name); it != classes_.end()) return &it->second;
+    PackedClass* p = packed_.empty() ? nullptr : packedEntry(name);
+    return p && !p->read ? &readPacked(*p) : nullptr;
+}
+
+void ContentLibrary::readAllClasses() const {
+    for (PackedClass& p : packed_)
+        if (!p.read) readPacked(p);
+}
+
+const std::map<std::string, ClipClass>& ContentLibrary::classes() const {
+    readAllClasses();
+    return classes_;
+}
+
+std::vector<ClassHeading> ContentLibrary::withBehaviour() const {
+    std::vector<ClassHeading> out;
+    for (auto& [name, c] : classes_)
+        if (!c.behaviour.empty()) out.push_back({name, c.behaviour, &c.source});
+    const std::size_t read = out.size();
+    for (const PackedClass& p : packed_)
+        if (!p.read && !p.behaviour.empty()) out.push_back({p.name, p.behaviour, &packedSources_[p.source]});
+    // Both parts are in name order already.
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(read), out.end(),
+                       [](const ClassHeading& a, const ClassHeading& b) { return a.name < b.name; });
+    return out;
+}
+
+std::vector<ClassHeading> ContentLibrary::ofBehaviour(std::string_view kind) const {
+    std::vector<ClassHeading> out = withBehaviour();
+    out.erase(std::remove_if(out.begin(), out.end(), [kind](const ClassHeading& h) { return h.behaviour != kind; }),
+              out.end());
+    return out;
 }
 
 const ClipClass& ContentLibrary::get(const std::string& name) const {
@@ -541,11 +595,11 @@ std::vector<std::string> compiledContentCandidates(const std::string& dir) {
 
 // The compiled bytes into this (empty) library, with the sources they were
 // made from compared to DIR's files when asked; what is wrong, or "".
-static std::string readCompiledInto(ContentLibrary& lib, std::string_view bytes, const std::string& dir,
+static std::string readCompiledInto(ContentLibrary& lib, CompiledBytes bytes, const std::string& dir,
                                     bool compareSources) {
     ContentLibrary fresh;
     SourceFingerprint made;
-    std::string problem = CompiledContent::read(bytes, dir, fresh, made);
+    std::string problem = CompiledContent::read(std::move(bytes), dir, fresh, made);
     if (problem.empty() && compareSources) {
         std::string differs = sourcesDiffer(dir, made);
         if (!differs.empty()) problem = "stale, made from other content (" + differs + ")";
@@ -560,13 +614,14 @@ static std::string readCompiledInto(ContentLibrary& lib, std::string_view bytes,
 void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices) {
     // A compiled file stands for a whole folder: only for a library still empty.
     std::string notice;
-    if (classes_.empty() && hints_.empty() && rules_.empty() && !indexOnly_) {
+    if (holdsNothing() && !indexOnly_) {
         for (const std::string& file : compiledContentCandidates(dir)) {
             std::string bytes;
             bool readable = false;
             if (!readWhole(file, bytes, readable)) continue;
-            std::string problem = readable ? readCompiledInto(*this, bytes, dir, true) : "cannot be read";
+            std::string problem = readable ? readCompiledInto(*this, std::move(bytes), dir, true) : "cannot be read";
             if (problem.empty()) {
+                packedFile_ = file;
                 fromCompiled_ = checkedAtBuild_ = true;
                 return;
             }
@@ -576,7 +631,9 @@ void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices
     }
     // When the JSON fails too, its error is the one line that matters.
     loadJsonDirectory(dir);
-    if (!notice.empty()) (notices ? *notices : std::cerr) << notice << std::endl;
+    if (notice.empty()) return;
+    if (notices) *notices << notice << std::endl;
+    else errorLine(notice);
 }
 
 void ContentLibrary::loadCompiledFile(const std::string& file, const std::string& dir) {
@@ -584,19 +641,20 @@ void ContentLibrary::loadCompiledFile(const std::string& file, const std::string
     bool readable = false;
     if (!readWhole(file, bytes, readable)) throw ContentError(file + ": compiled content missing");
     if (!readable) throw ContentError(file + ": cannot read");
-    loadCompiledBytes(bytes, file, dir);
+    loadCompiledBytes(std::move(bytes), file, dir);
 }
 
-void ContentLibrary::loadCompiledBytes(std::string_view bytes, const std::string& file, const std::string& dir) {
-    if (!classes_.empty() || !hints_.empty() || !rules_.empty())
-        throw ContentError(file + ": compiled content loads only into an empty library");
-    std::string problem = readCompiledInto(*this, bytes, dir, false);
+void ContentLibrary::loadCompiledBytes(CompiledBytes bytes, const std::string& file, const std::string& dir) {
+    if (!holdsNothing()) throw ContentError(file + ": compiled content loads only into an empty library");
+    std::string problem = readCompiledInto(*this, std::move(bytes), dir, false);
     if (!problem.empty()) throw ContentError(file + ": " + problem);
+    packedFile_ = file;
     fromCompiled_ = checkedAtBuild_ = true;
 }
 
 void ContentLibrary::validate() const {
     if (checkedAtBuild_) return;  // the build validated it before compiling it
+    readAllClasses();
     for (auto& [name, c] : classes_) {
         std::string where = c.source + ": class " + name;
         for (auto& [label, f] : c.labels)

@@ -108,6 +108,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The bytes of a compiled content file (compiled_content.h), which a library
+// reads its classes from when each is first asked for: kept by the library
+// (a file read into memory), or left where they are for good (the browser's,
+// built into its module).
+struct CompiledBytes {
+    CompiledBytes(std::string bytes)  // NOLINT: a file's bytes, handed over
+        : kept(std::make_shared<const std::string>(std::move(bytes))), view(*kept) {}
+    static CompiledBytes inPlace(std::string_view bytes) { return CompiledBytes(bytes); }
+
+    std::shared_ptr<const std::string> kept;  // null when in place
+    std::string_view view;
+
+private:
+    explicit CompiledBytes(std::string_view bytes) : view(bytes) {}
+};
+
+// What is known of a class without reading it whole (a compiled file's index
+// gives it): enough for the code that looks for the classes of a kind.
+struct ClassHeading {
+    std::string_view name;
+    std::string_view behaviour;
+    const std::string* source;  // file it came from
+};
+
 class ContentLibrary {
 public:
     // Loads the content of the directory: its compiled form (compiled_content.h)
@@ -123,10 +147,12 @@ public:
     // Loads a compiled file as it is, with nothing to compare it to (the
     // browser's, which ships no JSON); DIR is the folder it stands for.
     // Throws ContentError naming the file and what is wrong with it.
+    // Only the file's index is read then: each class is read from its
+    // bytes the first time it is asked for (find, get), and kept.
     void loadCompiledFile(const std::string& file, const std::string& dir);
     // The same for the bytes of such a file held in memory (the browser's,
     // built into its module); FILE names them in errors.
-    void loadCompiledBytes(std::string_view bytes, const std::string& file, const std::string& dir);
+    void loadCompiledBytes(CompiledBytes bytes, const std::string& file, const std::string& dir);
     // True when the content came from a compiled file (checked when it was made).
     bool fromCompiled() const { return fromCompiled_; }
     // True while the library holds a compiled file's content and nothing
@@ -170,15 +196,43 @@ public:
     std::string rulesSource(const std::string& section) const;
     void addRules(const std::string& section, const nlohmann::json& value, const std::string& where);
 
+    // A class of a compiled file is read at its first find (a damaged one is
+    // a ContentError naming the file and the class); not safe from two
+    // threads at once.
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;  // throws ContentError
-    const std::map<std::string, ClipClass>& classes() const { return classes_; }
+    // Every class, by name: for a compiled file, all of them read first.
+    const std::map<std::string, ClipClass>& classes() const;
+    // The classes that name a behaviour (all of them, or those of one kind),
+    // in name order, without reading any: what the game needs at its start.
+    std::vector<ClassHeading> withBehaviour() const;
+    std::vector<ClassHeading> ofBehaviour(std::string_view kind) const;
+    // Reads every class of a compiled file not read yet (when the game has
+    // time for it, ahead of need).
+    void readAllClasses() const;
+    // How many classes of a compiled file have been read so far.
+    std::size_t classesRead() const { return classesRead_; }
     void add(ClipClass c);
     void extend(const std::string& name, std::vector<ChildDef> children);
 
 private:
     friend struct CompiledContent;
-    std::map<std::string, ClipClass> classes_;
+    // A class of a compiled file, by its entry in the file's index.
+    struct PackedClass {
+        std::string_view name, behaviour, body;  // in packedBytes_ (or the bytes left in place)
+        std::uint32_t source = 0;                // in packedSources_
+        bool read = false;                       // in classes_ now (or replaced by add)
+    };
+    bool holdsNothing() const { return classes_.empty() && packed_.empty() && hints_.empty() && rules_.empty(); }
+    PackedClass* packedEntry(std::string_view name) const;
+    const ClipClass& readPacked(PackedClass& p) const;
+
+    mutable std::map<std::string, ClipClass> classes_;
+    mutable std::vector<PackedClass> packed_;  // in name order
+    std::vector<std::string> packedSources_;
+    std::shared_ptr<const std::string> packedBytes_;
+    std::string packedFile_;  // the compiled file, for errors
+    mutable std::size_t classesRead_ = 0;
     std::vector<PuzzleHint> hints_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> rules_;
     std::map<std::string, std::string> rulesSources_;

@@ -1,10 +1,13 @@
 #include "platform/text_store.h"
 
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/error_line.h"
 
 namespace kh {
 
@@ -127,8 +130,8 @@ std::optional<std::map<std::string, StoreValue>> decodeStoreDocument(const std::
     return out;
 }
 
-TextStore::TextStore(TextBackend& backend, std::string name, std::ostream& report)
-    : backend_(backend), name_(std::move(name)), report_(&report) {
+TextStore::TextStore(TextBackend& backend, std::string name, std::ostream* report)
+    : backend_(backend), name_(std::move(name)), report_(report) {
     load();
 }
 
@@ -140,19 +143,22 @@ void TextStore::load() {
         memory_ = std::move(*record);
         return;
     }
-    std::ostream& out = *report_;
-    out << "keyhole: save store " << name_ << " in " << backend_.where() << " is damaged (" << why << ")";
+    std::string line = "keyhole: save store " + name_ + " in " + backend_.where() + " is damaged (" + why + ")";
+    auto say = [this](const std::string& l) {
+        if (report_) *report_ << l << "\n" << std::flush;
+        else errorLine(l);
+    };
     // Kept aside under the first free name; nothing is overwritten.
     for (int n = 0; n < kMaxBrokenCopies; ++n) {
         std::string aside = name_ + ".broken" + (n ? "." + std::to_string(n) : "");
         if (backend_.read(aside)) continue;
         if (!backend_.write(aside, *text)) break;
         backend_.remove(name_);
-        out << "; kept aside as " << aside << "\n" << std::flush;
+        say(line + "; kept aside as " + aside);
         return;
     }
     usable_ = false;
-    out << " and cannot be kept aside; playing on without saving\n" << std::flush;
+    say(line + " and cannot be kept aside; playing on without saving");
 }
 
 std::optional<StoreValue> TextStore::get(const std::string& key) const {
@@ -174,7 +180,7 @@ void TextStore::clear() {
 KeyValueStore& TextStoreProvider::open(const std::string& name) {
     if (!isValidStoreName(name)) throw std::invalid_argument("bad store name: " + name);
     auto& slot = stores_[name];
-    if (!slot) slot = std::make_unique<TextStore>(backend_, name, *report_);
+    if (!slot) slot = std::make_unique<TextStore>(backend_, name, report_);
     return *slot;
 }
 

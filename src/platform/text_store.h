@@ -11,7 +11,7 @@
 // A value under the store's name that is not such a document is reported with
 // one line, kept aside under "<name>.broken" (or .broken.1, ...) and the store
 // starts empty: a bad save never stops the game.
-#include <iostream>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,7 +57,8 @@ std::optional<std::map<std::string, StoreValue>> decodeStoreDocument(const std::
 
 class TextStore : public KeyValueStore {
 public:
-    TextStore(TextBackend& backend, std::string name, std::ostream& report);
+    // Problems are reported on REPORT, or as an error line (platform/error_line.h) when null.
+    TextStore(TextBackend& backend, std::string name, std::ostream* report);
 
     std::optional<StoreValue> get(const std::string& key) const override;
     void set(const std::string& key, StoreValue value) override { memory_[key] = std::move(value); }
@@ -81,14 +82,14 @@ private:
 
 class TextStoreProvider : public StoreProvider {
 public:
-    explicit TextStoreProvider(TextBackend& backend, std::ostream& report = std::cerr)
-        : backend_(backend), report_(&report) {}
+    explicit TextStoreProvider(TextBackend& backend) : backend_(backend), report_(nullptr) {}
+    TextStoreProvider(TextBackend& backend, std::ostream& report) : backend_(backend), report_(&report) {}
 
     KeyValueStore& open(const std::string& name) override;
 
 private:
     TextBackend& backend_;
-    std::ostream* report_;
+    std::ostream* report_;  // null: error lines
     std::map<std::string, std::unique_ptr<TextStore>> stores_;
 };
 

@@ -53,9 +53,10 @@ bool BoardFacts::allSocketsFilled(const GameRecord& rec) const {
 }
 
 PuzzleCatalogue::PuzzleCatalogue(const ContentLibrary& content) {
-    for (const auto& [name, cls] : content.classes()) {
+    for (const ClassHeading& h : content.withBehaviour()) {
         Kind kind;
-        if (puzzleKind(cls.behaviour, kind)) rows_.push_back(readPuzzleRow(content, cls));
+        if (puzzleKind(std::string(h.behaviour), kind))
+            rows_.push_back(readPuzzleRow(content, content.get(std::string(h.name))));
     }
     std::stable_sort(rows_.begin(), rows_.end(), [](const PuzzleRow& a, const PuzzleRow& b) { return a.number < b.number; });
     // Puzzle numbers are the entries of PuzzleArr: 1..N, each given once.
@@ -98,9 +99,10 @@ using Members = std::vector<std::pair<std::string, std::weak_ptr<const nlohmann:
 
 Members membersOf(const ContentLibrary& content) {
     Members out;
-    for (const auto& [name, cls] : content.classes()) {
+    for (const ClassHeading& h : content.withBehaviour()) {
         Kind kind;
-        if (puzzleKind(cls.behaviour, kind)) out.emplace_back(name, cls.rules);
+        std::string name(h.name);
+        if (puzzleKind(std::string(h.behaviour), kind)) out.emplace_back(name, content.get(name).rules);
     }
     return out;
 }

@@ -15,10 +15,10 @@ namespace puzzle {
 std::shared_ptr<const PuzzleCatalogue> catalogueOfGame(const Game& game) {
     // A puzzle class naming a kind the game does not know is no puzzle, and
     // the catalogue would only see a number missing: the kind is the fault.
-    for (const auto& [name, cls] : game.scene.content().classes())
-        if (!cls.behaviour.empty() && !game.behaviours.defines(cls.behaviour))
-            throw ContentError(cls.source + ": class " + name + ": no behaviour called \"" + cls.behaviour +
-                               "\" in the game");
+    for (const ClassHeading& h : game.scene.content().withBehaviour())
+        if (!game.behaviours.defines(std::string(h.behaviour)))
+            throw ContentError(*h.source + ": class " + std::string(h.name) + ": no behaviour called \"" +
+                               std::string(h.behaviour) + "\" in the game");
     return catalogueOf(game.scene.content());
 }
 

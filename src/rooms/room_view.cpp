@@ -4,8 +4,8 @@
 #include "rooms/room_view.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "platform/error_line.h"
 #include "shell/game.h"
 
 namespace kh {
@@ -62,7 +62,7 @@ void RoomView::setArrow(const char* name, bool visible) const {
 }
 
 void RoomView::report(const std::string& line) {
-    if (reported_.insert(line).second) std::cerr << line << '\n';
+    if (reported_.insert(line).second) errorLine(line);
 }
 
 void RoomView::refresh() {

@@ -94,8 +94,8 @@ RoomViewRow readRoomView(const ClipClass& cls) {
 RoomViewCatalogue::RoomViewCatalogue(const ContentLibrary& content) {
     std::map<int, const ClipClass*> byList;
     std::vector<RoomViewRow> rows;
-    for (const auto& [name, cls] : content.classes()) {
-        if (cls.behaviour != kRoomViewKind) continue;
+    for (const ClassHeading& h : content.ofBehaviour(kRoomViewKind)) {
+        const ClipClass& cls = content.get(std::string(h.name));
         RoomViewRow row = readRoomView(cls);
         auto [it, fresh] = byList.emplace(row.number, &cls);
         if (!fresh)

@@ -5,14 +5,16 @@
 namespace kh {
 
 // A class whose binding waits: bound by its first clip, or by bindDeferred.
+// The class is read from the content only then.
 struct Behaviours::Deferred {
     Game& game;
-    const ClipClass& cls;
+    const ContentLibrary& content;
+    std::string name;
     const Binder& bind;
     ScriptFactory bound;
 
     const ScriptFactory& factory() {
-        if (!bound) bound = bind(game, cls);
+        if (!bound) bound = bind(game, content.get(name));
         return bound;
     }
 };
@@ -24,17 +26,17 @@ void Behaviours::define(const std::string& kind, Binder bind) {
 
 void Behaviours::bindAll(Game& game, const ContentLibrary& content, Scene& scene) {
     const bool checked = content.checkedAtBuild();
-    for (const auto& [name, cls] : content.classes()) {
-        if (cls.behaviour.empty()) continue;
-        auto it = kinds_.find(cls.behaviour);
+    for (const ClassHeading& h : content.withBehaviour()) {
+        std::string name(h.name);
+        auto it = kinds_.find(h.behaviour);
         if (it == kinds_.end())
-            throw ContentError(cls.source + ": class " + name + ": no behaviour called \"" + cls.behaviour +
+            throw ContentError(*h.source + ": class " + name + ": no behaviour called \"" + std::string(h.behaviour) +
                                "\" in the game");
         if (!checked) {
-            scene.registerScript(name, it->second(game, cls));
+            scene.registerScript(name, it->second(game, content.get(name)));
             continue;
         }
-        auto later = std::make_shared<Deferred>(Deferred{game, cls, it->second, nullptr});
+        auto later = std::make_shared<Deferred>(Deferred{game, content, name, it->second, nullptr});
         deferred_.push_back(later);
         scene.registerScript(name, [later] { return later->factory()(); });
     }

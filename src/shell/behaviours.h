@@ -37,12 +37,13 @@ public:
     // outlive the scene (the game holds both).
     void bindAll(Game& game, const ContentLibrary& content, Scene& scene);
     // Binds now the classes whose binding waits for their first clip (ahead
-    // of need, once the first screen is up); the others are bound already.
+    // of need, once the first screen is up), reading each class then; the
+    // others are bound already.
     void bindDeferred();
 
 private:
     struct Deferred;
-    std::map<std::string, Binder> kinds_;
+    std::map<std::string, Binder, std::less<>> kinds_;
     std::vector<std::shared_ptr<Deferred>> deferred_;
 };
 

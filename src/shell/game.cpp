@@ -3,18 +3,15 @@
 namespace kh {
 
 const ClipClass& topLevelClass(const ContentLibrary& content) {
-    const ClipClass* found = nullptr;
-    for (const auto& [name, cls] : content.classes()) {
-        if (cls.behaviour != kTopLevelKind) continue;
-        if (found)
-            throw ContentError(found->source + ": class " + found->name + " and " + cls.source + ": class " + name +
-                               ": two classes are the \"" + kTopLevelKind + "\"; the game starts from one");
-        found = &cls;
-    }
-    if (!found)
+    const std::vector<ClassHeading> found = content.ofBehaviour(kTopLevelKind);
+    if (found.size() > 1)
+        throw ContentError(*found[0].source + ": class " + std::string(found[0].name) + " and " + *found[1].source +
+                           ": class " + std::string(found[1].name) + ": two classes are the \"" + kTopLevelKind +
+                           "\"; the game starts from one");
+    if (found.empty())
         throw ContentError(std::string("content: no class is the \"") + kTopLevelKind +
                            "\" (\"behaviour\": \"" + kTopLevelKind + "\"); the game has nothing to start from");
-    return *found;
+    return content.get(std::string(found[0].name));
 }
 
 Game::Game(const ContentLibrary& content, Services s, Scheduler& clock, GameSettings st)

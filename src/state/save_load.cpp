@@ -4,13 +4,13 @@
 // score and countdown of the game clock beside it. Lists are stored whole,
 // placeholder included, at their current length. A save is written to the
 // store's record and committed in one step.
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/error_line.h"
 #include "platform/store.h"
 #include "state/save_check.h"
 #include "shell/game.h"
@@ -140,9 +140,8 @@ std::optional<std::vector<Loaded>> readSave(Game& game, const KeyValueStore& sto
 }
 
 void reportBroken(const std::string& problem, const std::string& keptAs) {
-    std::cerr << "keyhole: save store " << kSaveStore << " is broken: " << problem;
-    if (!keptAs.empty()) std::cerr << "; kept as store " << keptAs;
-    std::cerr << "; continue is not offered\n" << std::flush;
+    errorLine(std::string("keyhole: save store ") + kSaveStore + " is broken: " + problem +
+              (keptAs.empty() ? "" : "; kept as store " + keptAs) + "; continue is not offered");
 }
 
 // A broken save is copied into a store of its own before anything can empty
