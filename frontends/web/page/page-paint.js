@@ -92,18 +92,21 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     return Promise.all(all);
   }
 
-  // Resolves once every picture a display list names is loaded (or failed).
+  // Resolves once every picture a display list names is loaded (or failed),
+  // or has a copy kept from an earlier visit at the size it is drawn now
+  // (its file is then not asked for).
   function loaded(items) {
-    return Promise.all(items.filter((d) => d.t === "image").map((d) => picture(d.src).settled));
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    return Promise.all(items.filter((d) => d.t === "image" && !keptFor(d, sx, sy)).map((d) => picture(d.src).settled));
   }
 
   // Drawing an SVG rasterises it anew each time, so each picture is kept
   // rasterised at the pixel sizes it is shown at (the least recently used go
   // first past a budget of pixels) and a frame only copies bitmaps.
   const BUDGET = 24 << 20;  // pixels, four bytes each
-  const copies = new Map();  // "file wxh" -> canvas (or a kept ImageBitmap or VideoFrame), least recently used first
+  const copies = new Map();  // "file wxh" -> canvas (or a kept ImageBitmap), least recently used first
   let copiedPixels = 0;
-  const pixels = (c) => (c.width ?? c.displayWidth) * (c.height ?? c.displayHeight);
+  const pixels = (c) => c.width * c.height;
   function copy(p, file, w, h) {
     const key = file + " " + w + "x" + h;
     let c = copies.get(key);
@@ -128,8 +131,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     return c;
   }
 
-  // Copies rasterised on an earlier visit ([{ file, w, h, bitmap }]) serve
-  // as this visit's own; they are not kept again.
+  // Copies rasterised on an earlier visit ([{ file, w, h, bitmap }], each an
+  // ImageBitmap) serve as this visit's own; they are not kept again.
   const earlier = new Set();  // their keys
   function keep(found) {
     for (const { file, w, h, bitmap } of found) {
@@ -138,16 +141,20 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
       copies.set(key, bitmap);
       earlier.add(key);
       copiedPixels += w * h;
-      // A VideoFrame is converted anew each time it is drawn: once the page
-      // is idle it becomes an ImageBitmap, which is not.
-      if (typeof VideoFrame !== "undefined" && bitmap instanceof VideoFrame) {
-        (window.requestIdleCallback || setTimeout)(() => createImageBitmap(bitmap).then((b) => {
-          if (copies.get(key) === bitmap) copies.set(key, b);
-          else b.close();
-          bitmap.close();
-        }, () => {}));
-      }
     }
+  }
+
+  // The copy kept from an earlier visit that draws this picture now, if any.
+  function keptFor(d, sx, sy) {
+    const b = box(d, sx, sy);
+    const key = b && d.src + " " + b.w + "x" + b.h;
+    return key && earlier.has(key) && copies.has(key) && b.w * b.h <= canvas.width * canvas.height ? key : null;
+  }
+
+  // Whether every picture of this list is drawn now from copies kept from an earlier visit.
+  function keptCovers(items) {
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    return items.every((d) => d.t !== "image" || !!keptFor(d, sx, sy));
   }
 
   // The pictures of this list at the canvas's size now, as copies are kept:
@@ -189,8 +196,9 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
 
   // The picture fills its box, stretched like the stage.
   function image(d, sx, sy) {
-    const p = picture(d.src);
-    if (!p.ready) {
+    // A kept copy is drawn without its picture's file (loaded later, for other sizes).
+    const p = keptFor(d, sx, sy) ? null : picture(d.src);
+    if (p && !p.ready) {
       incomplete = true;
       return;
     }
@@ -346,8 +354,15 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     }
   }
 
+  // Only the opaque rectangle a list begins with over the whole stage, if it
+  // does: the canvas takes its pixels (the first drawing's cost) while the
+  // page waits, with no difference to see before the rest is drawn.
+  function drawGround(items) {
+    if (coversStage(items[0])) draw(items.slice(0, 1));
+  }
+
   return {
-    draw, preload, loaded, keep, rasterised, fits,
+    draw, drawGround, preload, loaded, keep, keptCovers, rasterised, fits,
     keptCopies: () => [...earlier],
     setSmallestText: (px) => { floor = px; },
     smallestText: () => smallest,
