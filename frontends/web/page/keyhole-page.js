@@ -397,8 +397,11 @@
         requestAnimationFrame(frame);
         // What the start left for later is bound while the page is idle.
         (window.requestIdleCallback || setTimeout)(() => { if (!over) K.prepare(); });
-        // The first screen's pictures rasterised here are kept for the next start.
+        // The first screen's pictures rasterised here are kept for the next
+        // start; those drawn from kept copies have their files loaded now
+        // (the loader's bar, growing, is drawn at other sizes).
         kept.keep(painter.rasterised(items), canvas.width + "x" + canvas.height);
+        painter.preload([...new Set(items.filter((d) => d.t === "image").map((d) => d.src))]);
         // Every other picture is loaded from now on, ahead of need, once the
         // page's own load is over (they would hold back its load event).
         preloaded = pageLoaded.then(() => painter.preload(JSON.parse(K.pictures())));

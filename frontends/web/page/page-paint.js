@@ -104,9 +104,9 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   // rasterised at the pixel sizes it is shown at (the least recently used go
   // first past a budget of pixels) and a frame only copies bitmaps.
   const BUDGET = 24 << 20;  // pixels, four bytes each
-  const copies = new Map();  // "file wxh" -> canvas (or a kept ImageBitmap), least recently used first
+  const copies = new Map();  // "file wxh" -> canvas (or a kept ImageBitmap or VideoFrame), least recently used first
   let copiedPixels = 0;
-  const pixels = (c) => c.width * c.height;
+  const pixels = (c) => (c.width ?? c.displayWidth) * (c.height ?? c.displayHeight);
   function copy(p, file, w, h) {
     const key = file + " " + w + "x" + h;
     let c = copies.get(key);
@@ -131,8 +131,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     return c;
   }
 
-  // Copies rasterised on an earlier visit ([{ file, w, h, bitmap }], each an
-  // ImageBitmap) serve as this visit's own; they are not kept again.
+  // Copies rasterised on an earlier visit ([{ file, w, h, bitmap }]) serve
+  // as this visit's own; they are not kept again.
   const earlier = new Set();  // their keys
   function keep(found) {
     for (const { file, w, h, bitmap } of found) {
@@ -141,6 +141,15 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
       copies.set(key, bitmap);
       earlier.add(key);
       copiedPixels += w * h;
+      // A VideoFrame is converted anew each time it is drawn: once the page
+      // is idle it becomes an ImageBitmap, which is not.
+      if (typeof VideoFrame !== "undefined" && bitmap instanceof VideoFrame) {
+        (window.requestIdleCallback || setTimeout)(() => createImageBitmap(bitmap).then((b) => {
+          if (copies.get(key) === bitmap) copies.set(key, b);
+          else b.close();
+          bitmap.close();
+        }, () => {}));
+      }
     }
   }
 
@@ -196,7 +205,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
 
   // The picture fills its box, stretched like the stage.
   function image(d, sx, sy) {
-    // A kept copy is drawn without its picture's file (loaded later, for other sizes).
+    // A kept copy is drawn without its picture's file (loaded after the
+    // first frame, for the other sizes it is drawn at).
     const p = keptFor(d, sx, sy) ? null : picture(d.src);
     if (p && !p.ready) {
       incomplete = true;
