@@ -340,7 +340,6 @@
     // the moment they are decoded: the page's thread waits for the module
     // then, and the game's first frame finds the loader drawn.
     size();
-    painter.drawGround(items);
     keptIn = kept.found.then(painter.keep);
     firstScreenDrawn = keptIn.then(() => painter.loaded(items)).then(() => {
       if (K) return;

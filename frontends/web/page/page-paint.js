@@ -364,15 +364,8 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     }
   }
 
-  // Only the opaque rectangle a list begins with over the whole stage, if it
-  // does: the canvas takes its pixels (the first drawing's cost) while the
-  // page waits, with no difference to see before the rest is drawn.
-  function drawGround(items) {
-    if (coversStage(items[0])) draw(items.slice(0, 1));
-  }
-
   return {
-    draw, drawGround, preload, loaded, keep, keptCovers, rasterised, fits,
+    draw, preload, loaded, keep, keptCovers, rasterised, fits,
     keptCopies: () => [...earlier],
     setSmallestText: (px) => { floor = px; },
     smallestText: () => smallest,
