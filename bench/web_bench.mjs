@@ -69,17 +69,28 @@ const PHASES = [
   ["the game's start (content, scene)", "keyhole:first-screen", "keyhole:started"],
   ["first screen's pictures", "keyhole:started", "keyhole:pictures"],
   ["first frame drawn", "keyhole:pictures", "keyhole:frame"],
+  // The kept copies of the first screen's pictures (a repeat visit): the
+  // worker's answer, their decoding, and the loader drawn from them while
+  // the module is not ready yet.
+  ["kept copies listed (from the start)", null, "keyhole:listed"],
+  ["kept copies decoded", "keyhole:listed", "keyhole:found"],
+  ["loader drawn ahead from kept copies", "keyhole:found", "keyhole:kept-drawn"],
 ];
 const phases = { first: PHASES.map(() => []), repeat: PHASES.map(() => []), later: PHASES.map(() => []) };
+// How each visit's first frame came (the page's keyhole.firstDrawn): drawn
+// ahead from kept copies or from the pictures' files, or by the started game.
+const drawnBy = { first: {}, repeat: {}, later: {} };
 
 async function visit(context, kind) {
   const page = await context.newPage();
   await page.goto(url, { waitUntil: "commit" });
   await page.waitForFunction(() => window.keyhole && window.keyhole.firstFrame !== null, null, { timeout: 30000 });
-  const { ms, marks } = await page.evaluate(() => ({
+  const { ms, marks, how } = await page.evaluate(() => ({
     ms: window.keyhole.firstFrame,
+    how: window.keyhole.firstDrawn,
     marks: Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime])),
   }));
+  if (how) drawnBy[kind][how] = (drawnBy[kind][how] || 0) + 1;
   PHASES.forEach(([, from, to], i) => {
     if (to in marks && (from === null || from in marks)) phases[kind][i].push(marks[to] - (from === null ? 0 : marks[from]));
   });
@@ -138,6 +149,8 @@ console.log(row("first interactive frame, repeat", samples.repeat, "ms") +
             `   goal ${GOALS.repeat} ms (median): ${met(stats(samples.repeat).median <= GOALS.repeat)}`);
 console.log(row("first interactive frame, third start", samples.later, "ms"));
 for (const kind of ["first", "repeat", "later"]) {
+  const by = Object.entries(drawnBy[kind]).map(([how, n]) => `${how} ${n}`).join(", ");
+  if (by) console.log(`  ${kind === "later" ? "third" : kind}: first frame drawn: ${by} (of ${runs})`);
   PHASES.forEach(([name], i) => {
     if (phases[kind][i].length) console.log(row(`  ${kind === "later" ? "third" : kind}: ${name}`, phases[kind][i], "ms"));
   });

@@ -1,7 +1,8 @@
 // Writes the site's page with its first screen in it: the game module is run
 // once under node, as a first visit starts it, and what it shows first (the
 // loader) goes into the page's head as a display list, with a preload link
-// for each of its pictures. The page fetches those pictures at once and draws
+// for each of its pictures. The page fetches those pictures at once (unless
+// copies of them kept from an earlier visit will serve) and draws
 // the list while the module still downloads and compiles, so that once the
 // game has started its first frame finds its pictures loaded and rasterised.
 //   node frontends/web/first_screen.mjs PAGE_TEMPLATE MODULE_JS OUT_HTML
@@ -36,7 +37,10 @@ export function withFirstScreen(page, items, artBase = "art/") {
   const links = pictures.map((p) => `<link rel="preload" as="image" href="${artBase}${p.split("/").map(encodeURIComponent).join("/")}">`);
   // "<" written as an escape: nothing in the list can end the script element.
   const list = JSON.stringify(items).replace(/</g, "\\u003c");
-  return page.replace(MARK, [...links, `<script type="application/json" id="first-screen">${list}</script>`].join("\n"));
+  // The links in a template: the page's head puts them in unless copies of
+  // the pictures kept from an earlier visit will be drawn instead.
+  return page.replace(MARK, [`<template id="first-screen-pictures">${links.join("")}</template>`,
+                             `<script type="application/json" id="first-screen">${list}</script>`].join("\n"));
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

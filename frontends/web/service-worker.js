@@ -38,15 +38,18 @@ self.addEventListener("message", (event) => {
   if (data === "take-over") self.skipWaiting();
   else if (data === "version" && event.source) event.source.postMessage({ version: VERSION });
   else if (data && data.findFirstScreen && event.source) event.waitUntil(findFirstScreen(event.source, data.findFirstScreen));
-  else if (data && data.keepFirstScreen) event.waitUntil(keepFirstScreen(data.keepFirstScreen));
+  else if (data && data.keepFirstScreen) event.waitUntil(keepFirstScreen(event.source, data.keepFirstScreen));
 });
 
 // The first screen's pictures rasterised at a window's pixels, kept between
 // visits (rasterising them costs the page's thread tens of milliseconds at a
 // phone's 3 device pixels a CSS pixel). Read and decoded here, the page's
 // thread is not needed while it starts. A copy serves while its picture is
-// the file of this version it was drawn from; the others are deleted.
-const KEPT = "first-screen";  // { file, w, h, source (the SVG's text), png (a Blob) }, one per file
+// the file of this version it was drawn from (the same hash as this
+// version's list gives it); the others are deleted.
+const KEPT = "first-screen";  // { file, w, h, integrity (its picture's hash), image (a Blob) }, one per file
+const HASHES = new Map(FILES.map(([path, integrity]) => [decodeURI(path), integrity]));
+const pictureHash = (file) => HASHES.get("art/" + file);
 const done = (q) => new Promise((ok, no) => {
   q.onsuccess = () => ok(q.result);
   q.onerror = () => no(q.error);
@@ -58,26 +61,50 @@ const keptStore = async (mode) => (await (keptOpened ??= new Promise((ok, no) =>
   q.onblocked = () => no(new Error("the store of pictures is held by another page"));
   done(q).then(ok, no);
 }))).transaction(KEPT, mode).objectStore(KEPT);
-const pictureText = async (file) => {
-  const kept = await (await opened()).match("art/" + file);
-  return kept ? kept.text() : null;
-};
 const settled = (store) => new Promise((ok, no) => {
   store.transaction.oncomplete = ok;
   store.transaction.onerror = () => no(store.transaction.error);
 });
 
-// Answers { keptFirstScreen: [{ file, w, h, png }] }, the kept copies of
-// these files that hold, each PNG's bytes as an ArrayBuffer (a bitmap would
-// cross to the page as every pixel, several times slower).
-async function findFirstScreen(client, files) {
-  let found = [];
+// Every kept copy, whether it holds for this version, and the bytes of
+// those that do: read from the moment the game's page is asked for.
+const readKept = async () => {
+  const records = await done((await keptStore("readonly")).getAll());
+  return Promise.all(records.map(async (r) => {
+    const holds = r.image instanceof Blob && r.integrity === pictureHash(r.file);
+    return { ...r, holds, bytes: holds ? await r.image.arrayBuffer() : null };
+  }));
+};
+let readAhead = null;  // the read of the page started last, until it has asked
+
+// The kept copies that hold (of these files, when named) as a page takes
+// them: [{ file, w, h, type, bytes }], each image's bytes in the message
+// (read here ahead: handed a Blob, the page would read it while its thread
+// is busy starting the game).
+const held = (records, files) => records.filter((r) => r.holds && (!files || files.includes(r.file)))
+  .map(({ file, w, h, image, bytes }) => ({ file, w, h, type: image.type, bytes }));
+
+// The game's page is sent its kept copies as soon as it exists: while a
+// page loads, a message from here reaches it tens of milliseconds after it
+// is posted, and the page's own question (answered below, in case this one
+// is lost) comes later still. The page takes the answer that comes first.
+async function sendFirstScreen(clientId, read) {
   try {
-    const records = await done((await keptStore("readonly")).getAll());
-    const held = await Promise.all(records.map(async (r) => files.includes(r.file) && r.source === (await pictureText(r.file))));
-    found = await Promise.all(records.filter((r, i) => held[i]).map(async ({ file, w, h, png }) => ({ file, w, h, png: await png.arrayBuffer() })));
-    client.postMessage({ keptFirstScreen: found }, found.map((f) => f.png));
-    const gone = records.filter((r, i) => !held[i]);
+    const [records, client] = await Promise.all([read, self.clients.get(clientId)]);
+    if (client) client.postMessage({ keptFirstScreen: held(records) });
+  } catch (e) {
+    // said when the page asks
+  }
+}
+
+// Answers { keptFirstScreen: [...] } with the kept copies of these files
+// that hold, and deletes those that do not.
+async function findFirstScreen(client, files) {
+  try {
+    const records = await (readAhead || readKept());
+    readAhead = null;
+    client.postMessage({ keptFirstScreen: held(records, files) });
+    const gone = records.filter((r) => !r.holds);
     if (gone.length) {
       const store = await keptStore("readwrite");
       for (const r of gone) store.delete(r.file);
@@ -89,13 +116,16 @@ async function findFirstScreen(client, files) {
   }
 }
 
-// Keeps these copies ([{ file, w, h, png }]), each in place of its file's earlier one.
-async function keepFirstScreen(copies) {
+// Keeps these copies ([{ file, w, h, image (a Blob) }]), each in place of its
+// file's earlier one, and tells the page which it kept ({ keptFirstScreenAs: [{ file, w, h }] }).
+async function keepFirstScreen(client, copies) {
+  readAhead = null;
   try {
-    const records = await Promise.all(copies.map(async (c) => ({ ...c, source: await pictureText(c.file) })));
+    const records = copies.map((c) => ({ ...c, integrity: pictureHash(c.file) })).filter((r) => r.integrity);
     const store = await keptStore("readwrite");
-    for (const r of records) if (r.source !== null) store.put(r);
+    for (const r of records) store.put(r);
     await settled(store);
+    if (client) client.postMessage({ keptFirstScreenAs: records.map(({ file, w, h }) => ({ file, w, h })) });
   } catch (e) {
     console.warn("keyhole: the first screen's pictures cannot be kept: " + e.message);
   }
@@ -128,6 +158,11 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET") return;
   const path = sitePath(request.url);
   if (path === null) return;  // another site's address: the browser's own business
+  if (request.mode === "navigate" && path === "index.html") {
+    readAhead = readKept();
+    readAhead.catch(() => {});  // said once the page asks
+    if (event.resultingClientId) event.waitUntil(sendFirstScreen(event.resultingClientId, readAhead));
+  }
   event.respondWith((async () => {
     // Looked up by its path alone: the address's query (?speed=) does not make another file.
     const kept = await (await opened()).match(path);

@@ -324,36 +324,68 @@ test("with no connection the second start loads the game and continues the saved
   await context.close();
 });
 
-// The copies of the first screen's pictures kept between visits: [file, w, h, source's length].
+// The copies of the first screen's pictures kept between visits: [file, w, h, the hash of the picture drawn, type].
 const keptCopies = (page) => page.evaluate(() => new Promise((ok, no) => {
   const q = indexedDB.open("keyhole-pictures", 1);
   q.onerror = () => no(q.error);
   q.onsuccess = () => {
     const all = q.result.transaction("first-screen").objectStore("first-screen").getAll();
     all.onerror = () => no(all.error);
-    all.onsuccess = () => ok(all.result.map((r) => [r.file, r.w, r.h, r.source.length]).sort());
+    all.onsuccess = () => ok(all.result.map((r) => [r.file, r.w, r.h, r.integrity, r.image?.type]).sort());
     q.result.close();
   };
 }));
 
-test("the first screen's pictures rasterised on one start are drawn from kept copies on the next; a copy of another picture is not", async () => {
+// Waits until the first screen's three pictures are kept (and the page has been told so).
+async function keptFirstScreen(page) {
+  for (let i = 0; ; ++i) {
+    const kept = await keptCopies(page);
+    if (kept.length === 3 && (await page.evaluate(() => localStorage.getItem("keyhole-first-screen-kept")))) return kept;
+    assert.ok(i < 100, `the first screen's copies are kept: ${JSON.stringify(kept)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// A module slower than the worker's answer (a phone's repeat start, where the
+// module's bytes come last): compiled as usual, handed over once the kept
+// copies are decoded (or found missing) and the page has had a turn.
+const slowModule = () => {
+  const compile = WebAssembly.compileStreaming.bind(WebAssembly);
+  WebAssembly.compileStreaming = (source) => compile(source).then(async (module) => {
+    while (!window.keyholeKept) await new Promise((ok) => setTimeout(ok, 10));
+    await window.keyholeKept.found;
+    await new Promise((ok) => setTimeout(ok, 100));
+    return module;
+  });
+};
+
+// How the page's first frame came, whether it came after the module, and
+// the loader's pictures the page fetched before it (none when kept copies serve).
+const firstStart = (page) => page.evaluate(() => {
+  const at = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime ?? null;
+  const fetched = performance.getEntriesByType("resource")
+    .filter((r) => r.startTime < window.keyhole.firstFrame && /\/art\/ui\/loader_/.test(r.name)).map((r) => r.name.split("/").pop());
+  return { how: window.keyhole.firstDrawn, aheadOfModule: at("keyhole:kept-drawn") !== null && at("keyhole:kept-drawn") < at("keyhole:module"), fetched };
+});
+
+test("the first screen's pictures rasterised on one start are drawn from kept copies on the next, before the module is ready; a copy of another version's picture is not", async () => {
   const context = await phone();
+  await context.addInitScript(slowModule);
   let { page, problems } = await open(context);
   await keptOffline(page, siteManifest(site).files.length);
   assert.deepEqual(await page.evaluate(() => window.keyhole.keptPictures()), [], "a first visit rasterises");
-  const length = (f) => readFileSync(join(site, "art", f), "utf8").length;
-  const card = ["ui/loader_card.svg", 844 * 3, 390 * 3, length("ui/loader_card.svg")];
-  for (let i = 0; (await keptCopies(page)).length < 3; ++i) {
-    assert.ok(i < 100, `the first screen's copies are kept: ${JSON.stringify(await keptCopies(page))}`);
-    await page.waitForTimeout(100);
-  }
-  const kept = await keptCopies(page);
+  const hashes = new Map(siteManifest(site).files.map(([p, h]) => [decodeURI(p), h]));
+  const card = ["ui/loader_card.svg", 844 * 3, 390 * 3, hashes.get("art/ui/loader_card.svg"), "image/webp"];
+  const kept = await keptFirstScreen(page);
   assert.deepEqual(kept.map((k) => k[0]), ["ui/loader_bar.svg", "ui/loader_card.svg", "ui/loader_fill.svg"]);
-  assert.deepEqual(kept[1], card, "kept at the screen's pixels, with the picture it was drawn from");
+  assert.deepEqual(kept[1], card, "kept at the screen's pixels, with the hash of the picture it was drawn from");
   await page.close();
 
+  // The loader is drawn from the copies while the module loads, its pictures'
+  // files not fetched, and the game's first frame (the same list) is not drawn again.
   ({ page, problems } = await open(context));
   assert.deepEqual((await page.evaluate(() => window.keyhole.keptPictures())).sort(), kept.map(([f, w, h]) => `${f} ${w}x${h}`));
+  assert.deepEqual(await firstStart(page), { how: "kept", aheadOfModule: true, fetched: [] });
   assert.ok((await colours(page, "kept-first-screen.png")) > 20, "the first screen is drawn");
   // The card's copy as if drawn from another version of it: not drawn, and drawn again in its place.
   await page.evaluate(() => new Promise((ok, no) => {
@@ -361,7 +393,7 @@ test("the first screen's pictures rasterised on one start are drawn from kept co
     q.onsuccess = () => {
       const store = q.result.transaction("first-screen", "readwrite").objectStore("first-screen");
       const get = store.get("ui/loader_card.svg");
-      get.onsuccess = () => store.put({ ...get.result, source: "<svg/>" });
+      get.onsuccess = () => store.put({ ...get.result, integrity: "sha256-" + btoa("another version of the card") });
       store.transaction.oncomplete = ok;
       store.transaction.onerror = () => no(store.transaction.error);
     };
@@ -370,6 +402,10 @@ test("the first screen's pictures rasterised on one start are drawn from kept co
   ({ page, problems } = await open(context));
   const others = kept.filter((k) => k[0] !== card[0]).map(([f, w, h]) => `${f} ${w}x${h}`);
   assert.deepEqual((await page.evaluate(() => window.keyhole.keptPictures())).sort(), others);
+  const start = await firstStart(page);
+  assert.notEqual(start.how, "kept", "not drawn ahead from the copies alone");
+  assert.deepEqual(start.fetched, ["loader_card.svg"], "the card's file is fetched in its place (the page guessed it kept)");
+  assert.ok((await colours(page, "kept-first-screen-card-again.png")) > 20, "the first screen is drawn, its card from its file");
   for (let i = 0; (await keptCopies(page))[1][3] !== card[3]; ++i) {
     assert.ok(i < 100, "the card's copy is drawn again");
     await page.waitForTimeout(100);
@@ -378,15 +414,60 @@ test("the first screen's pictures rasterised on one start are drawn from kept co
   await context.close();
 });
 
+test("a first list other than the one drawn ahead from kept copies is drawn; a continued game's loader is drawn ahead", async () => {
+  // A page whose list differs from the game's own first list, as a page of
+  // an older build would (its pictures the same).
+  const work = mkdtempSync(join(tmpdir(), "keyhole-other-list-"));
+  const copy = join(work, "site");
+  cpSync(site, copy, { recursive: true });
+  const html = readFileSync(join(copy, "index.html"), "utf8");
+  const changed = html.replace('"text":"a room escape"', '"text":"a room escape, of old"');
+  assert.notEqual(changed, html, "the page's list was changed");
+  writeFileSync(join(copy, "index.html"), changed);
+  writeServiceWorker(copy, join(repo, "frontends/web/service-worker.js"));
+  compressSite(copy);
+  const local = await serve(copy, 0);
+  try {
+    for (const [where, address, saved, how] of [["the page's list differs", local.url, false, "drawn"],
+                                                ["a continued game's loader", url, true, "kept"]]) {
+      const context = await phone();
+      await context.addInitScript(slowModule);
+      let { page, problems } = await open(context, address);
+      await keptOffline(page, siteManifest(address === url ? site : copy).files.length);
+      await keptFirstScreen(page);
+      if (saved) {
+        await toFirstWall(page);
+        await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));  // saved as a page leaving
+        assert.ok(await page.evaluate(() => localStorage.getItem("hallkey4445")), "a game is saved");
+      }
+      await page.close();
+      ({ page, problems } = await open(context, address));
+      const start = await firstStart(page);
+      assert.deepEqual([start.how, start.aheadOfModule], [how, true], where);
+      const drawn = await page.evaluate(() => window.keyhole.drawn().filter((d) => d.t === "text").map((d) => d.text));
+      assert.ok(drawn.includes("a room escape"), `${where}: the game's own list is on the screen: ${drawn}`);
+      assert.ok((await colours(page, `first-screen-${how}.png`)) > 20, where);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  } finally {
+    local.server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
 test("a worker that never answers for the kept copies holds up nothing: the game starts and rasterises them", async () => {
   const work = mkdtempSync(join(tmpdir(), "keyhole-silent-"));
   const copy = join(work, "site");
   cpSync(site, copy, { recursive: true });
-  // The worker of this copy takes the page's question and never answers it.
+  // The worker of this copy takes the page's question and never answers it
+  // (nor sends the copies unasked).
   const template = join(work, "service-worker.js");
   const source = readFileSync(join(repo, "frontends/web/service-worker.js"), "utf8");
-  const silent = source.replace(/\n\s*else if \(data && data\.findFirstScreen[^\n]*/, "");
-  assert.notEqual(silent, source, "the worker's answer was taken out");
+  const unasked = source.replace(/\n\s*else if \(data && data\.findFirstScreen[^\n]*/, "");
+  const silent = unasked.replace(/\n\s*if \(event\.resultingClientId\) event\.waitUntil\(sendFirstScreen[^\n]*/, "");
+  assert.notEqual(unasked, source, "the worker's answer was taken out");
+  assert.notEqual(silent, unasked, "and its copies sent unasked");
   writeFileSync(template, silent);
   writeServiceWorker(copy, template);
   compressSite(copy);

@@ -224,6 +224,9 @@ test("the page carries the game's first screen: the list a fresh game shows firs
   assert.ok(pictures.length > 0, "the first screen has pictures");
   const preloaded = [...page.matchAll(/<link rel="preload" as="image" href="art\/([^"]+)">/g)].map((m) => decodeURI(m[1]));
   assert.deepEqual(preloaded, pictures);
+  // In a template, for the page's head to put in unless kept copies of the pictures serve.
+  const template = /<template id="first-screen-pictures">(.*?)<\/template>/s.exec(page);
+  assert.ok(template && [...template[1].matchAll(/<link /g)].length === pictures.length, "the links are in the template");
   for (const p of pictures) assert.ok(existsSync(join(site, "art", p)), `${p} is in the site`);
 });
 

@@ -323,6 +323,11 @@
   const firstScreen = document.getElementById("first-screen");
   let firstScreenDrawn = Promise.resolve();
   let keptIn = Promise.resolve();
+  // The list drawn before the game ran and the canvas's pixels then: a first
+  // frame that would draw the same is not drawn again.
+  let drawnAhead = null;
+  const sameAsAhead = (list) => !!drawnAhead && drawnAhead.w === canvas.width && drawnAhead.h === canvas.height &&
+    drawnAhead.list === JSON.stringify(list);
   if (firstScreen) {
     try {
       items = JSON.parse(firstScreen.textContent);
@@ -331,10 +336,18 @@
     }
     // Drawn once its pictures are in, rasterised or kept (unless the game
     // has started by then): drawn before, it would cost a frame of the
-    // canvas, and its pictures rasterised at once.
+    // canvas, and its pictures rasterised at once. Kept copies are drawn
+    // the moment they are decoded: the page's thread waits for the module
+    // then, and the game's first frame finds the loader drawn.
     size();
     keptIn = kept.found.then(painter.keep);
-    firstScreenDrawn = Promise.all([painter.loaded(items), keptIn]).then(() => { if (!K) fit(); });
+    firstScreenDrawn = keptIn.then(() => painter.loaded(items)).then(() => {
+      if (K) return;
+      const how = painter.keptCovers(items) ? "kept" : "rasterised";
+      fit();
+      drawnAhead = { list: JSON.stringify(items), w: canvas.width, h: canvas.height, how };
+      performance.mark("keyhole:" + how + "-drawn");
+    });
   }
 
   // The module compiled by the page's head from its first moment (or here,
@@ -359,27 +372,35 @@
         // game takes its thread: they arrived while the module compiled, and
         // are rasterised once, here, instead of after the game's start.
         // Kept copies need not the page's thread: the game starts at once.
-        const listed = await kept.listed;
-        if (!(firstScreen && painter.fits(items, listed))) await firstScreenDrawn;
+        // Kept copies known to be there (guessed) are not waited for either.
+        if (!(firstScreen && (kept.guessed || painter.fits(items, await kept.listed)))) await firstScreenDrawn;
         performance.mark("keyhole:first-screen");
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
         performance.mark("keyhole:started");
         // The first screen waits for its own pictures, and only for them.
         items = JSON.parse(K.displayList(1));
-        await Promise.all([painter.loaded(items), keptIn]);
+        await keptIn;
+        await painter.loaded(items);
         performance.mark("keyhole:pictures");
         listen();
         hold();
-        fit();
+        size();
+        // Drawn ahead as it is (the loader of a new game): it takes taps from now.
+        const ahead = sameAsAhead(items);
+        if (!ahead) painter.draw(items);
         present(false);
+        window.keyhole.firstDrawn = ahead ? drawnAhead.how : "drawn";
         window.keyhole.firstFrame = performance.now();
         performance.mark("keyhole:frame");
         requestAnimationFrame(frame);
         // What the start left for later is bound while the page is idle.
         (window.requestIdleCallback || setTimeout)(() => { if (!over) K.prepare(); });
-        // The first screen's pictures rasterised here are kept for the next start.
-        kept.keep(painter.rasterised(items));
+        // The first screen's pictures rasterised here are kept for the next
+        // start; those drawn from kept copies have their files loaded now
+        // (the loader's bar, growing, is drawn at other sizes).
+        kept.keep(painter.rasterised(items), canvas.width + "x" + canvas.height);
+        painter.preload([...new Set(items.filter((d) => d.t === "image").map((d) => d.src))]);
         // Every other picture is loaded from now on, ahead of need, once the
         // page's own load is over (they would hold back its load event).
         preloaded = pageLoaded.then(() => painter.preload(JSON.parse(K.pictures())));
@@ -415,6 +436,10 @@
     phone: () => ({ ...phone }),
     // The copies of pictures drawn from an earlier visit's ("file wxh").
     keptPictures: () => painter.keptCopies(),
+    // How the first frame that takes input came: "kept" (drawn ahead from
+    // kept copies), "rasterised" (drawn ahead from the pictures' files), or
+    // "drawn" (by the started game); null before.
+    firstDrawn: null,
     // The smallest words of the frame drawn last, in CSS pixels high (Infinity when none).
     smallestText: () => painter.smallestText() / (canvas.height / Math.max(canvas.getBoundingClientRect().height, 1)),
   };

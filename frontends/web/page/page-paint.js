@@ -92,9 +92,12 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     return Promise.all(all);
   }
 
-  // Resolves once every picture a display list names is loaded (or failed).
+  // Resolves once every picture a display list names is loaded (or failed),
+  // or has a copy kept from an earlier visit at the size it is drawn now
+  // (its file is then not asked for).
   function loaded(items) {
-    return Promise.all(items.filter((d) => d.t === "image").map((d) => picture(d.src).settled));
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    return Promise.all(items.filter((d) => d.t === "image" && !keptFor(d, sx, sy)).map((d) => picture(d.src).settled));
   }
 
   // Drawing an SVG rasterises it anew each time, so each picture is kept
@@ -150,6 +153,19 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
     }
   }
 
+  // The copy kept from an earlier visit that draws this picture now, if any.
+  function keptFor(d, sx, sy) {
+    const b = box(d, sx, sy);
+    const key = b && d.src + " " + b.w + "x" + b.h;
+    return key && earlier.has(key) && copies.has(key) && b.w * b.h <= canvas.width * canvas.height ? key : null;
+  }
+
+  // Whether every picture of this list is drawn now from copies kept from an earlier visit.
+  function keptCovers(items) {
+    const sx = canvas.width / stageWidth, sy = canvas.height / stageHeight;
+    return items.every((d) => d.t !== "image" || !!keptFor(d, sx, sy));
+  }
+
   // The pictures of this list at the canvas's size now, as copies are kept:
   // [{ key, file, w, h }], each once.
   function copiesFor(items) {
@@ -189,8 +205,10 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
 
   // The picture fills its box, stretched like the stage.
   function image(d, sx, sy) {
-    const p = picture(d.src);
-    if (!p.ready) {
+    // A kept copy is drawn without its picture's file (loaded after the
+    // first frame, for the other sizes it is drawn at).
+    const p = keptFor(d, sx, sy) ? null : picture(d.src);
+    if (p && !p.ready) {
       incomplete = true;
       return;
     }
@@ -347,7 +365,7 @@ function keyholePainter(canvas, stageWidth, stageHeight, artBase = "art/") {
   }
 
   return {
-    draw, preload, loaded, keep, rasterised, fits,
+    draw, preload, loaded, keep, keptCovers, rasterised, fits,
     keptCopies: () => [...earlier],
     setSmallestText: (px) => { floor = px; },
     smallestText: () => smallest,
