@@ -371,9 +371,11 @@
         // The first screen's pictures are in the page's hands before the
         // game takes its thread: they arrived while the module compiled, and
         // are rasterised once, here, instead of after the game's start.
-        // Kept copies need not the page's thread: the game starts at once.
-        // Kept copies known to be there (guessed) are not waited for either.
-        if (!(firstScreen && (kept.guessed || painter.fits(items, await kept.listed)))) await firstScreenDrawn;
+        // Kept copies need not the page's thread: the game starts once the
+        // worker has said which it has (their decoding then runs during the
+        // start; started first, their answer would wait for its end, and
+        // their decoding after it, in the way of the first frame).
+        if (!(firstScreen && painter.fits(items, await kept.listed))) await firstScreenDrawn;
         performance.mark("keyhole:first-screen");
         K = wrap(module);
         if (K.start() !== 0) throw new Error("the game's content is broken (see the console)");
