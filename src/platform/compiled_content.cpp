@@ -312,6 +312,19 @@ SourceFingerprint readFingerprint(Reader& r) {
     return out;
 }
 
+// Runs a read of PART ("class", "body"): bytes that end too soon or rules
+// that do not parse are what is wrong with it, in one line.
+template <class Read>
+std::string readingPart(const char* part, Read&& read) {
+    try {
+        return read();
+    } catch (const Truncated&) {
+        return std::string("damaged (") + part + " cut short)";
+    } catch (const BadRules& e) {
+        return "damaged (rules: " + e.what + ")";
+    }
+}
+
 }  // namespace
 
 std::string CompiledContent::write(const ContentLibrary& lib, const std::string& dir, const SourceFingerprint& sources) {
@@ -379,7 +392,7 @@ std::string CompiledContent::write(const ContentLibrary& lib, const std::string&
 }
 
 std::string CompiledContent::readClass(std::string_view body, ClipClass& c) {
-    try {
+    return readingPart("class", [&]() -> std::string {
         Reader r(body.data(), body.size());
         c.frames = r.i32();
         for (std::size_t l = r.count(); l > 0; --l) {
@@ -400,12 +413,8 @@ std::string CompiledContent::readClass(std::string_view body, ClipClass& c) {
         c.note = r.text();
         c.rules = readJson(r);
         if (!r.atEnd()) return "damaged (class longer than its content)";
-    } catch (const Truncated&) {
-        return "damaged (class cut short)";
-    } catch (const BadRules& e) {
-        return "damaged (rules: " + e.what + ")";
-    }
-    return "";
+        return "";
+    });
 }
 
 std::string CompiledContent::read(CompiledBytes compiled, const std::string& dir, ContentLibrary& lib,
@@ -429,7 +438,7 @@ std::string CompiledContent::read(CompiledBytes compiled, const std::string& dir
     const std::string_view covered(bytes.data() + kHeaderSize, have);
     if (contentHash(covered) != checksum) return "damaged (checksum does not match)";
     if (!lib.holdsNothing()) return "not loaded into a library that has content already";
-    try {
+    return readingPart("body", [&]() -> std::string {
         Reader print(covered.data(), printSize);
         sources = readFingerprint(print);
         if (!print.atEnd()) return "damaged (fingerprint longer than said)";
@@ -478,12 +487,8 @@ std::string CompiledContent::read(CompiledBytes compiled, const std::string& dir
             lib.checkedPictures_[std::move(picture)] = {w, h};
         }
         if (!r.atEnd()) return "damaged (body longer than its content)";
-    } catch (const Truncated&) {
-        return "damaged (body cut short)";
-    } catch (const BadRules& e) {
-        return "damaged (rules: " + e.what + ")";
-    }
-    return "";
+        return "";
+    });
 }
 
 }  // namespace kh
