@@ -465,24 +465,24 @@ const std::map<std::string, ClipClass>& ContentLibrary::classes() const {
     return classes_;
 }
 
-std::vector<ClassHeading> ContentLibrary::withBehaviour() const {
+std::vector<ClassHeading> ContentLibrary::headings(std::optional<std::string_view> kind) const {
+    auto wanted = [kind](std::string_view behaviour) { return kind ? behaviour == *kind : !behaviour.empty(); };
     std::vector<ClassHeading> out;
     for (auto& [name, c] : classes_)
-        if (!c.behaviour.empty()) out.push_back({name, c.behaviour, &c.source});
+        if (wanted(c.behaviour)) out.push_back({name, c.behaviour, &c.source});
     const std::size_t read = out.size();
     for (const PackedClass& p : packed_)
-        if (!p.read && !p.behaviour.empty()) out.push_back({p.name, p.behaviour, &packedSources_[p.source]});
+        if (!p.read && wanted(p.behaviour)) out.push_back({p.name, p.behaviour, &packedSources_[p.source]});
     // Both parts are in name order already.
     std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(read), out.end(),
                        [](const ClassHeading& a, const ClassHeading& b) { return a.name < b.name; });
     return out;
 }
 
+std::vector<ClassHeading> ContentLibrary::withBehaviour() const { return headings(std::nullopt); }
+
 std::vector<ClassHeading> ContentLibrary::ofBehaviour(std::string_view kind) const {
-    std::vector<ClassHeading> out = withBehaviour();
-    out.erase(std::remove_if(out.begin(), out.end(), [kind](const ClassHeading& h) { return h.behaviour != kind; }),
-              out.end());
-    return out;
+    return kind.empty() ? std::vector<ClassHeading>{} : headings(kind);
 }
 
 const ClipClass& ContentLibrary::get(const std::string& name) const {
@@ -631,9 +631,7 @@ void ContentLibrary::loadDirectory(const std::string& dir, std::ostream* notices
     }
     // When the JSON fails too, its error is the one line that matters.
     loadJsonDirectory(dir);
-    if (notice.empty()) return;
-    if (notices) *notices << notice << std::endl;
-    else errorLine(notice);
+    if (!notice.empty()) errorLine(notice, notices);
 }
 
 void ContentLibrary::loadCompiledFile(const std::string& file, const std::string& dir) {

@@ -223,6 +223,8 @@ private:
         std::uint32_t source = 0;                // in packedSources_
         bool read = false;                       // in classes_ now (or replaced by add)
     };
+    // The headings of the classes naming KIND (any behaviour when none), in name order.
+    std::vector<ClassHeading> headings(std::optional<std::string_view> kind) const;
     bool holdsNothing() const { return classes_.empty() && packed_.empty() && hints_.empty() && rules_.empty(); }
     PackedClass* packedEntry(std::string_view name) const;
     const ClipClass& readPacked(PackedClass& p) const;

@@ -1,7 +1,6 @@
 #include "platform/text_store.h"
 
 #include <limits>
-#include <ostream>
 #include <stdexcept>
 #include <utility>
 
@@ -144,21 +143,17 @@ void TextStore::load() {
         return;
     }
     std::string line = "keyhole: save store " + name_ + " in " + backend_.where() + " is damaged (" + why + ")";
-    auto say = [this](const std::string& l) {
-        if (report_) *report_ << l << "\n" << std::flush;
-        else errorLine(l);
-    };
     // Kept aside under the first free name; nothing is overwritten.
     for (int n = 0; n < kMaxBrokenCopies; ++n) {
         std::string aside = name_ + ".broken" + (n ? "." + std::to_string(n) : "");
         if (backend_.read(aside)) continue;
         if (!backend_.write(aside, *text)) break;
         backend_.remove(name_);
-        say(line + "; kept aside as " + aside);
+        errorLine(line + "; kept aside as " + aside, report_);
         return;
     }
     usable_ = false;
-    say(line + " and cannot be kept aside; playing on without saving");
+    errorLine(line + " and cannot be kept aside; playing on without saving", report_);
 }
 
 std::optional<StoreValue> TextStore::get(const std::string& key) const {
